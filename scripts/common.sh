@@ -22,9 +22,8 @@ ensure_packages() {
 # configure_and_build <dir> <build type> <sanitize ON|OFF> [targets...]
 configure_and_build() {
   local dir="$1" type="$2" sanitize="$3"; shift 3
-  if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPRIMAL_SANITIZE="$sanitize"
-  fi
+  # Configuring again is cheap and picks up new module folders.
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPRIMAL_SANITIZE="$sanitize" >/dev/null
   if [[ $# -gt 0 ]]; then
     cmake --build "$dir" --target "$@"
   else

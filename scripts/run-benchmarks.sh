@@ -5,9 +5,8 @@ dir="$1"; shift
 args=()
 [[ "${1:-}" == "--brief" ]] && args+=(--benchmark_min_time=0.01)
 status=0
-for exe in "$dir"/bench/*-bench; do
-  [[ -x "$exe" ]] || continue
+while IFS= read -r exe; do
   echo "== $(basename "$exe")"
   "$exe" "${args[@]}" || status=1
-done
+done < <(find "$dir/bench" -name '*-bench' -type f -perm -u+x | sort)
 exit $status
