@@ -44,6 +44,14 @@ public:
 using CloneMap = std::unordered_map<std::uint64_t, Object*>;
 inline std::uint64_t CloneKey(ObjectId id) { return (std::uint64_t(id.generation) << 32) | id.index; }
 
+/// Size of the surface the game is shown on, in pixels (the window's drawable, or a headless stand-in
+/// with the phone's portrait proportions).
+struct Display {
+    int width = 1080;
+    int height = 2340;
+    float aspect() const { return height > 0 ? float(width) / float(height) : 1.f; }
+};
+
 /// The whole running game: scenes, the frame loop, time, the generator, routines and systems.
 /// One thread only.
 class World {
@@ -56,6 +64,7 @@ public:
 
     Time time;
     Random random;
+    Display display;
 
     SceneManager& sceneManager() { return _sceneManager; }
     RoutineScheduler& routines() { return _routines; }
