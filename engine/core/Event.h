@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -12,7 +13,8 @@ namespace engine {
 
 /// Multicast event. Invoke calls the handlers synchronously in subscription order over the list as it
 /// stood when the raise began: handlers added meanwhile wait for the next raise, and handlers removed
-/// meanwhile are not called any more. A handler is identified by (owner object, member function) or
+/// meanwhile are still called by the raise in progress (destruction is deferred to the end of the frame,
+/// so their owners are alive). A handler is identified by (owner object, member function) or
 /// (owner, lambda type), so an owner removes exactly what it added. Raising never allocates.
 template <class... Args>
 class Event {
@@ -73,6 +75,7 @@ public:
 
     void Invoke(Args... args) {
         const std::size_t count = _handlers.size();
+        const std::uint64_t began = ++_clock;
         ++_depth;
         struct DepthGuard {
             Event* e;
@@ -82,7 +85,7 @@ public:
         } guard{this};
         for (std::size_t i = 0; i < count; ++i) {
             // Copy: a handler may add handlers and reallocate the list while it runs.
-            if (!_handlers[i].alive) continue;
+            if (!_handlers[i].alive && _handlers[i].removedAt < began) continue;
             Handler h = _handlers[i];
             h.invoke(h, args...);
         }
@@ -112,6 +115,8 @@ private:
         const void* owner = nullptr;
         void (*invoke)(const Handler&, Args...) = nullptr;
         alignas(std::max_align_t) unsigned char storage[kStorage] = {};
+        /// When it was removed, on this event's clock (raises in progress then still call it).
+        std::uint64_t removedAt = 0;
         bool alive = true;
     };
 
@@ -186,7 +191,9 @@ private:
         Compact();
     }
     void Kill(Handler& h) {
+        if (!h.alive) return;
         h.alive = false;
+        h.removedAt = ++_clock;
         _dirty = true;
     }
     void Compact() {
@@ -199,6 +206,7 @@ private:
     }
 
     std::vector<Handler> _handlers;
+    std::uint64_t _clock = 0;
     int _depth = 0;
     bool _dirty = false;
 };

@@ -38,7 +38,7 @@ TEST(Event, RaisesInSubscriptionOrderAndRemovesExactlyTheOwnersHandler) {
     EXPECT_EQ(e.Count(), 2u);
 }
 
-TEST(Event, HandlersAddedDuringRaiseWaitAndRemovedOnesAreSkipped) {
+TEST(Event, RaiseInProgressKeepsItsSnapshot) {
     std::vector<std::string> log;
     Event<int> e;
     struct Mutator {
@@ -58,10 +58,34 @@ TEST(Event, HandlersAddedDuringRaiseWaitAndRemovedOnesAreSkipped) {
     e.Add(&m, &Mutator::Handle);
     e.Add(&victim, &Listener::OnValue);
     e.Invoke(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"mutator:1"}));
+    // The victim was present when the raise began, so it still hears it; the late one waits.
+    EXPECT_EQ(log, (std::vector<std::string>{"mutator:1", "victim:1"}));
     log.clear();
     e.Invoke(2);
     EXPECT_EQ(log, (std::vector<std::string>{"late:2"}));
+}
+
+TEST(Event, NestedRaiseTakesItsOwnSnapshot) {
+    // Outer raise: A removes B, then raises again. The inner raise no longer sees B; the outer one does.
+    std::vector<std::string> log;
+    Event<int> e;
+    Listener b{&log, "b"};
+    struct Remover {
+        Event<int>* e;
+        Listener* b;
+        std::vector<std::string>* log;
+        void Handle(int depth) {
+            log->push_back("a" + std::to_string(depth));
+            if (depth == 0) {
+                e->Remove(b, &Listener::OnValue);
+                e->Invoke(1);
+            }
+        }
+    } a{&e, &b, &log};
+    e.Add(&a, &Remover::Handle);
+    e.Add(&b, &Listener::OnValue);
+    e.Invoke(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "a1", "b:0"}));
 }
 
 TEST(Event, NestedRaiseSeesConsistentList) {
