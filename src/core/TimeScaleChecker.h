@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Component.h"
+
+namespace Manager {
+
+/// Ends the head-shot slow motion on time and re-applies the right time scale once a second, because
+/// the advertisement layer sets the time scale on its own while an advertisement shows.
+class TimeScaleChecker : public engine::Component {
+public:
+    /// Whether an interstitial or rewarded advertisement is on screen (set by the ad gateway).
+    static std::function<bool()> advertisementVisible;
+
+    void LateUpdate() override;
+    const char* TypeName() const override { return "TimeScaleChecker"; }
+
+private:
+    double _nextCheckTime = 0;
+};
+
+}  // namespace Manager
