@@ -55,18 +55,24 @@ void JsonEndpoint::AddDefaultParameters() {
         _osVersion = _env.OsVersion();
         _udid = _env.Udid();
         if (_flavour.installAndInteraction) _installId = _env.InstallId();
+        // These never change for the life of the process: write their JSON once.
+        for (std::string* field : {&_appId, &_version, &_udid, &_installId}) {
+            std::string quoted;
+            AppendJsonString(quoted, *field);
+            *field = std::move(quoted);
+        }
     }
     _record.SetInteger("api", _flavour.apiVersion);
     _record.SetString("event_id", _env.NewEventId());
     _record.SetInteger("time", _env.NowMilliseconds());
     _record.SetString("sid", _env.SessionId());
-    if (_flavour.installAndInteraction) _record.SetString("iid", _installId);
-    _record.SetString("app_id", _appId);
-    _record.SetString("version", _version);
+    if (_flavour.installAndInteraction) _record.SetRaw("iid", _installId);
+    _record.SetRaw("app_id", _appId);
+    _record.SetRaw("version", _version);
     if (_flavour.installAndInteraction) _record.SetInteger("last_interaction", _env.LastInteraction());
-    _record.SetString("os", "android");
+    _record.SetRaw("os", "\"android\"");
     _record.SetInteger("os_version", _osVersion);
-    _record.SetString("udid", _udid);
+    _record.SetRaw("udid", _udid);
 }
 
 void JsonEndpoint::Build(const char* type, const Parameters& parameters) {

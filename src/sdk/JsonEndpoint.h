@@ -36,6 +36,7 @@ private:
     JsonRecord _record;
     // Fields read once for the life of the process.
     bool _defaultsRead = false;
+    // JSON texts (quoted) of the fields read once.
     std::string _appId, _version, _udid, _installId;
     int _osVersion = -1;
     std::vector<std::pair<std::string, int>> _abScratch;

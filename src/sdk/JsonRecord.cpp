@@ -24,7 +24,12 @@ const char* ValueTypeName(const AnalyticsValue& value) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (unsigned char c : text) {
+    std::size_t run = 0;  // start of the pending run of characters that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -33,17 +38,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out.push_back(hex[c >> 4]);
-                    out.push_back(hex[c & 15]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                out.append(escaped, sizeof escaped);
+            }
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out.push_back('"');
 }
 
@@ -67,7 +69,13 @@ std::string& JsonRecord::Slot(std::string_view key) {
         }
     if (_count == _entries.size()) _entries.emplace_back();
     Entry& e = _entries[_count++];
-    e.key.assign(key);
+    // Records of one endpoint share their shape, so the slot usually holds this key already.
+    if (e.key != key) {
+        e.key.assign(key);
+        e.quotedKey.clear();
+        AppendJsonString(e.quotedKey, key);
+        e.quotedKey.push_back(':');
+    }
     e.value.clear();
     return e.value;
 }
@@ -121,8 +129,7 @@ const std::string& JsonRecord::Text() {
     _text.push_back('{');
     for (std::size_t i = 0; i < _count; ++i) {
         if (i > 0) _text.push_back(',');
-        AppendJsonString(_text, _entries[i].key);
-        _text.push_back(':');
+        _text += _entries[i].quotedKey;
         _text += _entries[i].value;
     }
     _text.push_back('}');

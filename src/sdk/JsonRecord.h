@@ -29,7 +29,8 @@ public:
 private:
     struct Entry {
         std::string key;
-        std::string value;  // JSON text of the value
+        std::string quotedKey;  // "key": as it is written
+        std::string value;      // JSON text of the value
     };
     std::string& Slot(std::string_view key);
 
