@@ -10,7 +10,8 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
         Debug::LogError("AudioClip '" + name + "': " + why);
         return nullptr;
     };
-    if (channels != 1 && channels != 2) return fail("channel count " + std::to_string(channels) + " (mono or stereo only)");
+    if (channels != 1 && channels != 2)
+        return fail("channel count " + std::to_string(channels) + " (mono or stereo only)");
     bool rateOk = false;
     for (int rate : kSampleRates) rateOk = rateOk || rate == sampleRate;
     if (!rateOk) return fail("sample rate " + std::to_string(sampleRate) + " Hz (44100 or 48000 only)");

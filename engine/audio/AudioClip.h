@@ -30,7 +30,10 @@ public:
     std::span<const float> samples() const { return _samples; }
 
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-        : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _samples(std::move(samples)) {}
+        : _name(std::move(name)),
+          _channels(channels),
+          _sampleRate(sampleRate),
+          _samples(std::move(samples)) {}
 
 private:
     std::string _name;

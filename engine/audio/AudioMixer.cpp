@@ -12,7 +12,9 @@ namespace {
 constexpr float kMaxPitch = 16.f;
 }
 
-AudioMixer::AudioMixer(World& world) : _world(world) { _sources.reserve(64); }
+AudioMixer::AudioMixer(World& world) : _world(world) {
+    _sources.reserve(64);
+}
 
 AudioMixer::~AudioMixer() {
     // Sources outliving the mixer (only during world teardown) must not call back into it.
@@ -25,7 +27,8 @@ bool AudioMixer::SetSampleRate(int sampleRate) {
         return false;
     }
     if (sampleRate != 44100 && sampleRate != 48000) {
-        Debug::LogError("AudioMixer: sample rate " + std::to_string(sampleRate) + " Hz (44100 or 48000 only)");
+        Debug::LogError("AudioMixer: sample rate " + std::to_string(sampleRate) +
+                        " Hz (44100 or 48000 only)");
         return false;
     }
     _sampleRate = sampleRate;
@@ -104,7 +107,8 @@ void AudioMixer::Mix(float* out, std::size_t frames) {
         const float gain = source->mute ? 0.f : std::clamp(source->volume, 0.f, 1.f) * master;
         if (source->_main.active) MixVoice(source->_main, gain, source->pitch, source->loop, out, frames);
         for (auto& shot : source->_oneShots)
-            if (shot.active) MixVoice(shot, gain * std::max(shot.gain, 0.f), source->pitch, false, out, frames);
+            if (shot.active)
+                MixVoice(shot, gain * std::max(shot.gain, 0.f), source->pitch, false, out, frames);
     }
     for (std::size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }

@@ -61,7 +61,8 @@ private:
     friend class AudioSource;
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
-    void MixVoice(AudioSource::Voice& voice, float gain, float pitch, bool loop, float* out, std::size_t frames) const;
+    void MixVoice(AudioSource::Voice& voice, float gain, float pitch, bool loop, float* out,
+                  std::size_t frames) const;
     void Render(std::size_t frames, bool toDevice);
 
     World& _world;

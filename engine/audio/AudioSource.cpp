@@ -47,8 +47,12 @@ void AudioSource::Stop() {
     _paused = false;
 }
 
-void AudioSource::Pause() { _paused = true; }
-void AudioSource::UnPause() { _paused = false; }
+void AudioSource::Pause() {
+    _paused = true;
+}
+void AudioSource::UnPause() {
+    _paused = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> shot, float volumeScale) {
     if (!shot) {

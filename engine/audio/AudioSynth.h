@@ -42,11 +42,11 @@ public:
                                                          std::string name = {});
     /// The clips summed sample by sample (length of the longest). All must share rate and channels;
     /// otherwise null with an error line.
-    static std::shared_ptr<const AudioClip> Layer(std::string name,
-                                                  std::initializer_list<std::shared_ptr<const AudioClip>> clips);
+    static std::shared_ptr<const AudioClip> Layer(
+        std::string name, std::initializer_list<std::shared_ptr<const AudioClip>> clips);
     /// The clips one after another. Same rules as Layer.
-    static std::shared_ptr<const AudioClip> Concat(std::string name,
-                                                   std::initializer_list<std::shared_ptr<const AudioClip>> clips);
+    static std::shared_ptr<const AudioClip> Concat(
+        std::string name, std::initializer_list<std::shared_ptr<const AudioClip>> clips);
 };
 
 }  // namespace engine

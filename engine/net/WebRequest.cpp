@@ -14,7 +14,9 @@ const WebResult& EmptyResult() {
     return empty;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -51,11 +53,14 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
     return *this;
 }
 
-WebRequest::~WebRequest() { Release(); }
+WebRequest::~WebRequest() {
+    Release();
+}
 
 void WebRequest::Release() {
     if (!_state) return;
-    if (_state->sent && !_state->done && _state->system) _state->system->Abort(*_state, false, "the request handle was released");
+    if (_state->sent && !_state->done && _state->system)
+        _state->system->Abort(*_state, false, "the request handle was released");
     _state->cancelled = true;
     _state->onDone = nullptr;
     _state.reset();
@@ -65,8 +70,10 @@ WebRequest& WebRequest::SetRequestHeader(std::string_view name, std::string_view
     if (!_state) return *this;
     if (_state->sent) {
         Debug::LogError("WebRequest " + _state->url + ": headers cannot change after Send");
-    } else if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string_view::npos) {
-        Debug::LogError("WebRequest " + _state->url + ": header '" + std::string(name.substr(0, name.find_first_of("\r\n"))) +
+    } else if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
+               name.find(':') != std::string_view::npos) {
+        Debug::LogError("WebRequest " + _state->url + ": header '" +
+                        std::string(name.substr(0, name.find_first_of("\r\n"))) +
                         "' refused (empty name, ':' in the name or a line break)");
     } else {
         _state->headers.push_back(std::string(name) + ": " + std::string(value));
@@ -112,15 +119,25 @@ void WebRequest::Abort() {
     if (!_state || _state->done) return;
     if (!_state->sent) {
         _state->done = true;
-        _state->result = {WebError::Aborted, 0, {}, {}, _state->method + " " + _state->url + ": aborted before it was sent"};
+        _state->result = {WebError::Aborted,
+                          0,
+                          {},
+                          {},
+                          _state->method + " " + _state->url + ": aborted before it was sent"};
         return;
     }
     if (_state->system) _state->system->Abort(*_state, true, "aborted");
 }
 
-bool WebRequest::isSent() const { return _state && _state->sent; }
-bool WebRequest::isDone() const { return _state && _state->done; }
-const WebResult& WebRequest::result() const { return _state ? _state->result : EmptyResult(); }
+bool WebRequest::isSent() const {
+    return _state && _state->sent;
+}
+bool WebRequest::isDone() const {
+    return _state && _state->done;
+}
+const WebResult& WebRequest::result() const {
+    return _state ? _state->result : EmptyResult();
+}
 const std::string& WebRequest::url() const {
     static const std::string none;
     return _state ? _state->url : none;
@@ -136,12 +153,16 @@ WebRequest::Awaiter WebRequest::operator co_await() & {
     return Awaiter{_state};
 }
 
-bool WebRequest::Awaiter::await_ready() { return !state || state->done; }
+bool WebRequest::Awaiter::await_ready() {
+    return !state || state->done;
+}
 
 void WebRequest::Awaiter::await_suspend(Routine::Handle h) const {
     h.promise().WaitUntil([s = state] { return s->done; });
 }
 
-WebResult WebRequest::Awaiter::await_resume() const { return state ? state->result : EmptyResult(); }
+WebResult WebRequest::Awaiter::await_resume() const {
+    return state ? state->result : EmptyResult();
+}
 
 }  // namespace engine

@@ -23,7 +23,8 @@ WebRequestSystem::~WebRequestSystem() {
         state->cancelled = true;
         state->onDone = nullptr;
         state->system = nullptr;
-        state->result = {WebError::Aborted, 0, {}, {}, state->method + " " + state->url + ": the world was shut down"};
+        state->result = {
+            WebError::Aborted, 0, {}, {}, state->method + " " + state->url + ": the world was shut down"};
     }
     // The worker goes first, so the last references to the requests are dropped here, on this thread.
     _worker.reset();
@@ -43,7 +44,8 @@ void WebRequestSystem::Abort(detail::WebRequestState& state, bool deliver, const
     state.done = true;
     state.result = {WebError::Aborted, 0, {}, {}, state.method + " " + state.url + ": " + why};
     if (deliver) {
-        auto it = std::find_if(_inFlight.begin(), _inFlight.end(), [&](auto& s) { return s.get() == &state; });
+        auto it =
+            std::find_if(_inFlight.begin(), _inFlight.end(), [&](auto& s) { return s.get() == &state; });
         if (it != _inFlight.end()) _abortedToDeliver.push_back(*it);
     } else {
         state.cancelled = true;

@@ -4,11 +4,16 @@ namespace engine {
 
 const char* ToString(BatteryStatus status) {
     switch (status) {
-        case BatteryStatus::Charging: return "Charging";
-        case BatteryStatus::Discharging: return "Discharging";
-        case BatteryStatus::NotCharging: return "NotCharging";
-        case BatteryStatus::Full: return "Full";
-        case BatteryStatus::Unknown: break;
+        case BatteryStatus::Charging:
+            return "Charging";
+        case BatteryStatus::Discharging:
+            return "Discharging";
+        case BatteryStatus::NotCharging:
+            return "NotCharging";
+        case BatteryStatus::Full:
+            return "Full";
+        case BatteryStatus::Unknown:
+            break;
     }
     return "Unknown";
 }

@@ -12,9 +12,12 @@ bool& Enabled() {
 
 const char* ToString(HapticStrength strength) {
     switch (strength) {
-        case HapticStrength::Light: return "light";
-        case HapticStrength::Heavy: return "heavy";
-        case HapticStrength::Medium: break;
+        case HapticStrength::Light:
+            return "light";
+        case HapticStrength::Heavy:
+            return "heavy";
+        case HapticStrength::Medium:
+            break;
     }
     return "medium";
 }
@@ -23,7 +26,11 @@ void Haptics::Pulse(HapticStrength strength) {
     if (Enabled()) Platform::Current().haptics().Pulse(strength);
 }
 
-void Haptics::SetEnabled(bool enabled) { Enabled() = enabled; }
-bool Haptics::IsEnabled() { return Enabled(); }
+void Haptics::SetEnabled(bool enabled) {
+    Enabled() = enabled;
+}
+bool Haptics::IsEnabled() {
+    return Enabled();
+}
 
 }  // namespace engine

@@ -19,8 +19,8 @@ WallTime FromMs(std::int64_t ms) {
 }
 
 json ToJson(const LocalNotification& n) {
-    return {{"id", n.id}, {"channel", n.channelId}, {"title", n.title}, {"body", n.body},
-            {"fireTimeMs", ToMs(n.fireTime)}, {"intentData", n.intentData}};
+    return {{"id", n.id},     {"channel", n.channelId},         {"title", n.title},
+            {"body", n.body}, {"fireTimeMs", ToMs(n.fireTime)}, {"intentData", n.intentData}};
 }
 
 LocalNotification NotificationFrom(const json& j) {
@@ -45,16 +45,20 @@ bool HeadlessNotifications::RegisterChannel(const NotificationChannel& channel) 
         return false;
     }
     auto it = std::find_if(_channels.begin(), _channels.end(), [&](auto& c) { return c.id == channel.id; });
-    if (it != _channels.end()) *it = channel;
-    else _channels.push_back(channel);
+    if (it != _channels.end())
+        *it = channel;
+    else
+        _channels.push_back(channel);
     Changed();
     return true;
 }
 
 bool HeadlessNotifications::Schedule(const LocalNotification& notification) {
-    if (std::none_of(_channels.begin(), _channels.end(), [&](auto& c) { return c.id == notification.channelId; })) {
-        Debug::LogError("Notifications: notification " + std::to_string(notification.id) + " ('" + notification.title +
-                        "') names the unregistered channel '" + notification.channelId + "'; not scheduled");
+    if (std::none_of(_channels.begin(), _channels.end(),
+                     [&](auto& c) { return c.id == notification.channelId; })) {
+        Debug::LogError("Notifications: notification " + std::to_string(notification.id) + " ('" +
+                        notification.title + "') names the unregistered channel '" + notification.channelId +
+                        "'; not scheduled");
         return false;
     }
     std::erase_if(_pending, [&](auto& n) { return n.id == notification.id; });
@@ -83,8 +87,8 @@ void HeadlessNotifications::Update() {
     if (due == 0) return;
     for (std::size_t i = 0; i < due; ++i) {
         const LocalNotification& n = _pending[i];
-        Debug::Log("Notification due: \"" + n.title + "\" - " + n.body + " (id " + std::to_string(n.id) + ", channel " +
-                   n.channelId + ")");
+        Debug::Log("Notification due: \"" + n.title + "\" - " + n.body + " (id " + std::to_string(n.id) +
+                   ", channel " + n.channelId + ")");
         _delivered.push_back(n);
     }
     _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(due));
@@ -107,11 +111,14 @@ bool HeadlessNotifications::OpenFromNotification(int id) {
 std::string HeadlessNotifications::Serialize() const {
     json channels = json::array(), pending = json::array(), delivered = json::array();
     for (auto& c : _channels)
-        channels.push_back({{"id", c.id}, {"name", c.name}, {"description", c.description},
+        channels.push_back({{"id", c.id},
+                            {"name", c.name},
+                            {"description", c.description},
                             {"importance", static_cast<int>(c.importance)}});
     for (auto& n : _pending) pending.push_back(ToJson(n));
     for (auto& n : _delivered) delivered.push_back(ToJson(n));
-    return json{{"version", 1}, {"channels", channels}, {"pending", pending}, {"delivered", delivered}}.dump(1);
+    return json{{"version", 1}, {"channels", channels}, {"pending", pending}, {"delivered", delivered}}.dump(
+        1);
 }
 
 bool HeadlessNotifications::Deserialize(std::string_view text, std::string& error) {
@@ -135,7 +142,8 @@ bool HeadlessNotifications::Deserialize(std::string_view text, std::string& erro
         error = e.what();
         return false;
     }
-    std::stable_sort(pending.begin(), pending.end(), [](auto& a, auto& b) { return a.fireTime < b.fireTime; });
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](auto& a, auto& b) { return a.fireTime < b.fireTime; });
     _channels = std::move(channels);
     _pending = std::move(pending);
     _delivered = std::move(delivered);

@@ -24,7 +24,9 @@ Platform::~Platform() {
     if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
-void Platform::Update() { _services.notifications->Update(); }
+void Platform::Update() {
+    _services.notifications->Update();
+}
 
 Platform& Platform::Current() {
     if (Platform* p = CurrentSlot()) return *p;
@@ -32,6 +34,8 @@ Platform& Platform::Current() {
     return headless;
 }
 
-void Platform::SetCurrent(Platform* platform) { CurrentSlot() = platform; }
+void Platform::SetCurrent(Platform* platform) {
+    CurrentSlot() = platform;
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void PlatformSystem::OnEndOfFrame() { Platform::Current().Update(); }
+void PlatformSystem::OnEndOfFrame() {
+    Platform::Current().Update();
+}
 
 }  // namespace engine

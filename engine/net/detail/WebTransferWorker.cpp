@@ -12,17 +12,32 @@
 namespace engine::detail {
 namespace {
 
-CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* Multi(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
+
+const std::string& UserAgent() {
+    static const std::string agent = [] {
+        std::string text(Application::productName);
+        text.append("/").append(Application::version);
+        return text;
+    }();
+    return agent;
+}
 
 WebError Classify(CURLcode code, long osErrno) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return WebError::Dns;
-        case CURLE_COULDNT_CONNECT: return osErrno == ECONNREFUSED ? WebError::ConnectionRefused : WebError::NoConnection;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return WebError::Dns;
+        case CURLE_COULDNT_CONNECT:
+            return osErrno == ECONNREFUSED ? WebError::ConnectionRefused : WebError::NoConnection;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING: return WebError::NoConnection;
-        case CURLE_OPERATION_TIMEDOUT: return WebError::Timeout;
+        case CURLE_GOT_NOTHING:
+            return WebError::NoConnection;
+        case CURLE_OPERATION_TIMEDOUT:
+            return WebError::Timeout;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -36,8 +51,10 @@ WebError Classify(CURLcode code, long osErrno) {
         case CURLE_SSL_ENGINE_NOTFOUND:
         case CURLE_SSL_ENGINE_SETFAILED:
         case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_USE_SSL_FAILED: return WebError::Tls;
-        default: return WebError::Protocol;
+        case CURLE_USE_SSL_FAILED:
+            return WebError::Tls;
+        default:
+            return WebError::Protocol;
     }
 }
 
@@ -161,8 +178,7 @@ void WebTransferWorker::Begin(std::shared_ptr<WebRequestState> state) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    const std::string agent = std::string(Application::productName) + "/" + Application::version;
-    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, UserAgent().c_str());
     if (s.timeoutSeconds > 0) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(s.timeoutSeconds * 1000)));
     }
@@ -198,7 +214,8 @@ void WebTransferWorker::Complete(Transfer& t, int curlCode) {
         r.errorText = what + "the answer is larger than " + std::to_string(s.maxResponseBytes) + " bytes";
     } else if (code != CURLE_OK) {
         r.error = Classify(code, osErrno);
-        r.errorText = what + ToString(r.error) + " (" + (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code)) + ")";
+        r.errorText = what + ToString(r.error) + " (" +
+                      (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code)) + ")";
     } else if (status >= 400) {
         r.error = WebError::HttpStatus;
         r.errorText = what + "HTTP status " + std::to_string(status);
@@ -221,7 +238,8 @@ void WebTransferWorker::Run() {
 
         std::vector<std::shared_ptr<WebRequestState>> done;
         for (WebRequestState* s : aborts) {
-            auto it = std::find_if(_running.begin(), _running.end(), [s](auto& t) { return t->state.get() == s; });
+            auto it =
+                std::find_if(_running.begin(), _running.end(), [s](auto& t) { return t->state.get() == s; });
             if (it == _running.end()) continue;  // already finished
             Complete(**it, CURLE_ABORTED_BY_CALLBACK);
             done.push_back(std::move((*it)->state));
@@ -234,7 +252,8 @@ void WebTransferWorker::Run() {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(Multi(_multi), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
-            auto it = std::find_if(_running.begin(), _running.end(), [&](auto& t) { return t->easy == msg->easy_handle; });
+            auto it = std::find_if(_running.begin(), _running.end(),
+                                   [&](auto& t) { return t->easy == msg->easy_handle; });
             if (it == _running.end()) continue;
             Complete(**it, msg->data.result);
             done.push_back(std::move((*it)->state));

@@ -59,11 +59,13 @@ DesktopDeviceInfo::DesktopDeviceInfo(DesktopDeviceSettings settings) : _settings
     _osVersion = haveNames ? names.release : "unknown";
     const std::string vendor = ReadLine(Sys("sys/class/dmi/id/sys_vendor"));
     const std::string product = ReadLine(Sys("sys/class/dmi/id/product_name"));
-    _model = vendor.empty() && product.empty() ? std::string("Desktop ") + (haveNames ? names.machine : "")
-                                               : vendor + (vendor.empty() || product.empty() ? "" : " ") + product;
+    _model = vendor.empty() && product.empty()
+                 ? std::string("Desktop ") + (haveNames ? names.machine : "")
+                 : vendor + (vendor.empty() || product.empty() ? "" : " ") + product;
 
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0) _memoryMB = static_cast<int>((static_cast<long long>(pages) * pageSize) >> 20);
+    if (pages > 0 && pageSize > 0)
+        _memoryMB = static_cast<int>((static_cast<long long>(pages) * pageSize) >> 20);
     _processors = static_cast<int>(std::thread::hardware_concurrency());
 
     // The highest clock the first core reaches; /proc/cpuinfo's current clock when there is no cpufreq.
@@ -105,7 +107,8 @@ std::string DesktopDeviceInfo::LoadOrCreateIdentifier() const {
     const std::string id = Hex(_settings.entropy()) + Hex(_settings.entropy());
     std::string error;
     if (!AtomicFile::Write(file, id + "\n", &error))
-        Debug::LogError("DeviceInfo: cannot keep the device identifier (it will change at the next start): " + error);
+        Debug::LogError("DeviceInfo: cannot keep the device identifier (it will change at the next start): " +
+                        error);
     return id;
 }
 

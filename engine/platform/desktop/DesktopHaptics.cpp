@@ -18,7 +18,8 @@ bool DesktopHaptics::Open() {
     _tried = true;
     if (!_rumble) return false;
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-        Debug::LogWarning(std::string("Haptics: no haptic support (") + SDL_GetError() + "); pulses become log lines");
+        Debug::LogWarning(std::string("Haptics: no haptic support (") + SDL_GetError() +
+                          "); pulses become log lines");
         return false;
     }
     _subsystemStarted = true;
@@ -37,8 +38,12 @@ bool DesktopHaptics::Open() {
 void DesktopHaptics::Pulse(HapticStrength strength) {
     ++_pulses;
     if (Open()) {
-        const float power = strength == HapticStrength::Light ? 0.3f : strength == HapticStrength::Medium ? 0.6f : 1.f;
-        const Uint32 ms = strength == HapticStrength::Light ? 20 : strength == HapticStrength::Medium ? 35 : 50;
+        const float power = strength == HapticStrength::Light    ? 0.3f
+                            : strength == HapticStrength::Medium ? 0.6f
+                                                                 : 1.f;
+        const Uint32 ms = strength == HapticStrength::Light    ? 20
+                          : strength == HapticStrength::Medium ? 35
+                                                               : 50;
         SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(_device), power, ms);
         return;
     }

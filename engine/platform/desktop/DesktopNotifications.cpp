@@ -5,7 +5,8 @@
 
 namespace engine {
 
-DesktopNotifications::DesktopNotifications(const std::filesystem::path& folder, std::shared_ptr<WallClock> clock)
+DesktopNotifications::DesktopNotifications(const std::filesystem::path& folder,
+                                           std::shared_ptr<WallClock> clock)
     : HeadlessNotifications(std::move(clock)), _file(folder / fileName) {
     AtomicFile::ReadResult read = AtomicFile::Read(_file);
     if (read.status == AtomicFile::Status::Missing) return;

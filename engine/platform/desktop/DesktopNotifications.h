@@ -15,7 +15,8 @@ public:
 
     /// Reads the schedule of `folder`. An unreadable file is set aside with an error line and the
     /// schedule starts empty.
-    explicit DesktopNotifications(const std::filesystem::path& folder, std::shared_ptr<WallClock> clock = nullptr);
+    explicit DesktopNotifications(const std::filesystem::path& folder,
+                                  std::shared_ptr<WallClock> clock = nullptr);
     const std::filesystem::path& file() const { return _file; }
 
 protected:

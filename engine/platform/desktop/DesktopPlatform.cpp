@@ -11,7 +11,8 @@ std::unique_ptr<Platform> DesktopPlatform::Create(DesktopPlatformSettings settin
     if (settings.device.dataFolder.empty()) settings.device.dataFolder = Application::persistentDataPath();
     Platform::Services services;
     services.haptics = std::make_unique<DesktopHaptics>(settings.rumble);
-    services.notifications = std::make_unique<DesktopNotifications>(settings.device.dataFolder, settings.clock);
+    services.notifications =
+        std::make_unique<DesktopNotifications>(settings.device.dataFolder, settings.clock);
     services.device = std::make_unique<DesktopDeviceInfo>(std::move(settings.device));
     services.storePage = std::make_unique<DesktopStorePage>();
     return std::make_unique<Platform>(std::move(services));

@@ -4,11 +4,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 namespace testsupport {
 namespace {
@@ -21,7 +21,8 @@ std::unique_ptr<httplib::Server> MakeTlsServer() {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509_sign(cert, key, EVP_sha256());
     auto server = std::make_unique<httplib::SSLServer>(cert, key);
@@ -48,11 +49,13 @@ LocalHttpServer::LocalHttpServer(bool tls) : _tls(tls) {
     s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json fields = nlohmann::json::array();
         for (auto& [k, v] : req.params) fields.push_back({k, v});
-        nlohmann::json doc = {{"raw", req.body}, {"contentType", req.get_header_value("Content-Type")}, {"fields", fields}};
+        nlohmann::json doc = {
+            {"raw", req.body}, {"contentType", req.get_header_value("Content-Type")}, {"fields", fields}};
         res.set_content(doc.dump(), "application/json");
     });
     s.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(req.get_header_value("X-Custom") + "|" + req.get_header_value("X-Injected"), "text/plain");
+        res.set_content(req.get_header_value("X-Custom") + "|" + req.get_header_value("X-Injected"),
+                        "text/plain");
     });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
         std::unique_lock lock(_mutex);
@@ -99,6 +102,33 @@ RefusingPort::RefusingPort() {
     _port = ntohs(addr.sin_port);
 }
 
-RefusingPort::~RefusingPort() { ::close(_fd); }
+RefusingPort::~RefusingPort() {
+    ::close(_fd);
+}
+
+HangUpPort::HangUpPort() {
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(_fd, 8);
+    socklen_t len = sizeof addr;
+    ::getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    _port = ntohs(addr.sin_port);
+    _thread = std::thread([fd = _fd] {
+        for (;;) {
+            const int client = ::accept(fd, nullptr, nullptr);
+            if (client < 0) return;  // the listening socket was shut down
+            ::close(client);
+        }
+    });
+}
+
+HangUpPort::~HangUpPort() {
+    ::shutdown(_fd, SHUT_RDWR);
+    _thread.join();
+    ::close(_fd);
+}
 
 }  // namespace testsupport

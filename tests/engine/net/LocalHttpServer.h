@@ -49,4 +49,17 @@ private:
     int _port = 0;
 };
 
+/// A port on 127.0.0.1 that accepts connections and closes them at once, without an answer.
+class HangUpPort {
+public:
+    HangUpPort();
+    ~HangUpPort();
+    int port() const { return _port; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+    std::thread _thread;
+};
+
 }  // namespace testsupport

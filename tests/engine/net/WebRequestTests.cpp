@@ -33,7 +33,8 @@ struct Caller : Component {
     Routine Fetch(std::string url) {
         routineRequest = WebRequest::Get(std::move(url));
         const WebResult r = co_await routineRequest.Send(*this);
-        steps.push_back("resumed " + std::to_string(r.status) + " " + r.body + " @" + std::to_string(time().frameCount));
+        steps.push_back("resumed " + std::to_string(r.status) + " " + r.body + " @" +
+                        std::to_string(time().frameCount));
     }
 };
 
@@ -79,6 +80,7 @@ TEST_F(WebRequestTest, EachFailureHasItsErrorKind) {
     LocalHttpServer server;
     LocalHttpServer tlsServer(true);
     testsupport::RefusingPort refusing;
+    testsupport::HangUpPort hangUp;
     struct Case {
         const char* name;
         std::string url;
@@ -86,13 +88,18 @@ TEST_F(WebRequestTest, EachFailureHasItsErrorKind) {
         WebError error;
         long status;
     };
-    const std::string longLabel(70, 'a');  // longer than a DNS label may be: fails in the resolver, never sent
+    const std::string longLabel(70,
+                                'a');  // longer than a DNS label may be: fails in the resolver, never sent
     const Case cases[] = {
-        {"refused", "http://127.0.0.1:" + std::to_string(refusing.port()) + "/", 0, WebError::ConnectionRefused, 0},
+        {"refused", "http://127.0.0.1:" + std::to_string(refusing.port()) + "/", 0,
+         WebError::ConnectionRefused, 0},
+        {"hung up without an answer", "http://127.0.0.1:" + std::to_string(hangUp.port()) + "/", 0,
+         WebError::NoConnection, 0},
         {"timeout", server.Url("/slow"), 0.2f, WebError::Timeout, 0},
         {"status 500", server.Url("/status/500"), 0, WebError::HttpStatus, 500},
         {"self-signed certificate", tlsServer.Url("/hello"), 0, WebError::Tls, 0},
-        {"tls to a plain server", "https://127.0.0.1:" + std::to_string(server.port()) + "/hello", 0, WebError::Tls, 0},
+        {"tls to a plain server", "https://127.0.0.1:" + std::to_string(server.port()) + "/hello", 0,
+         WebError::Tls, 0},
         {"unresolvable name", "http://" + longLabel + ".invalid/", 0, WebError::Dns, 0},
         {"not a web address", "file:///etc/hostname", 0, WebError::Protocol, 0},
     };
@@ -111,9 +118,10 @@ TEST_F(WebRequestTest, EachFailureHasItsErrorKind) {
         const WebResult& r = requests[i].result();
         EXPECT_EQ(ToString(r.error), std::string(ToString(cases[i].error))) << r.errorText;
         EXPECT_EQ(r.status, cases[i].status);
-        EXPECT_NE(r.errorText.find(cases[i].url), std::string::npos) << "the error names the address: " << r.errorText;
+        EXPECT_NE(r.errorText.find(cases[i].url), std::string::npos)
+            << "the error names the address: " << r.errorText;
     }
-    EXPECT_EQ(requests[2].result().body, "broken") << "an error status keeps the answer";
+    EXPECT_EQ(requests[3].result().body, "broken") << "an error status keeps the answer";
 }
 
 TEST_F(WebRequestTest, PostedFormArrivesExactlyAsWritten) {

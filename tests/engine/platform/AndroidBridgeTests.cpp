@@ -12,12 +12,10 @@ using namespace engine;
 TEST(AndroidBridge, RegisteredHandlerRoundTripsTextArguments) {
     AndroidBridge bridge;
     std::vector<std::string> received;
-    bridge.Register("com.test.Analytics", "AddEvent", [&](std::span<const std::string> args) {
-        received.assign(args.begin(), args.end());
-    });
-    bridge.Register("com.test.Analytics", "getAdvertisingID", [](std::span<const std::string> args) {
-        return "id-" + std::to_string(args.size());
-    });
+    bridge.Register("com.test.Analytics", "AddEvent",
+                    [&](std::span<const std::string> args) { received.assign(args.begin(), args.end()); });
+    bridge.Register("com.test.Analytics", "getAdvertisingID",
+                    [](std::span<const std::string> args) { return "id-" + std::to_string(args.size()); });
     const std::string record = R"({"type":"level_start","level":3})";
     EXPECT_TRUE(bridge.CallStatic("com.test.Analytics", "AddEvent", record, "second"));
     EXPECT_EQ(received, (std::vector<std::string>{record, "second"}));
@@ -37,7 +35,8 @@ TEST(AndroidBridge, UnknownClassMethodOrFailingHandlerIsAnErrorLineNamingBoth) {
         const char* method;
         const char* fragment;
     };
-    for (Case c : {Case{"com.test.Missing", "AddEvent", "no class 'com.test.Missing' for the static method 'AddEvent'"},
+    for (Case c : {Case{"com.test.Missing", "AddEvent",
+                        "no class 'com.test.Missing' for the static method 'AddEvent'"},
                    Case{"com.test.Analytics", "addSnowflakeEvent",
                         "class 'com.test.Analytics' has no static method 'addSnowflakeEvent'"},
                    Case{"com.test.Analytics", "Broken", "com.test.Analytics.Broken failed: disk full"}}) {

@@ -32,8 +32,9 @@ TEST(DesktopDeviceInfo, IdentifierIsMadeOnceAndSurvivesRestarts) {
     testsupport::TempDir data, otherData;
     const std::string first = DesktopDeviceInfo(Settings(data.path(), 1)).uniqueIdentifier();
     EXPECT_EQ(first.size(), 32u);
-    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        << first;
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    })) << first;
     // A restart draws other random numbers, yet reads the stored identifier.
     EXPECT_EQ(DesktopDeviceInfo(Settings(data.path(), 2)).uniqueIdentifier(), first);
     EXPECT_NE(DesktopDeviceInfo(Settings(otherData.path(), 2)).uniqueIdentifier(), first);
@@ -93,7 +94,7 @@ TEST(DesktopDeviceInfo, MissingFactsReadAsUnknown) {
 
 TEST(DesktopDeviceInfo, LanguageTagsFromLocales) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "en-US"}, {"pt_BR", "pt-BR"}, {"de_DE@euro", "de-DE"}, {"C", "en"}, {"POSIX", "en"},
-        {"", "en"}, {"C.UTF-8", "en"}, {"fr", "fr"}};
+        {"en_US.UTF-8", "en-US"}, {"pt_BR", "pt-BR"}, {"de_DE@euro", "de-DE"}, {"C", "en"},
+        {"POSIX", "en"},          {"", "en"},         {"C.UTF-8", "en"},       {"fr", "fr"}};
     for (auto [locale, tag] : cases) EXPECT_EQ(DesktopDeviceInfo::LanguageTag(locale), tag) << locale;
 }

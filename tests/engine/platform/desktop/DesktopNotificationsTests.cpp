@@ -14,8 +14,9 @@ void ScheduleReengagement(LocalNotifications& notes, WallTime now) {
     notes.CancelAll();
     notes.RegisterChannel({"quillora_notifications", "Default Channel", "Generic notifications"});
     for (int days : {1, 3, 7, 30})
-        notes.Schedule({days, "quillora_notifications", "We missed you!", "Isn't it the perfect time for a little more?",
-                        now + std::chrono::hours(24 * days), std::to_string(days)});
+        notes.Schedule({days, "quillora_notifications", "We missed you!",
+                        "Isn't it the perfect time for a little more?", now + std::chrono::hours(24 * days),
+                        std::to_string(days)});
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ TEST(DesktopNotifications, ScheduleSurvivesRestartAndDueOnesAreLoggedOnce) {
 }
 
 TEST(DesktopNotifications, DamagedScheduleIsSetAsideAndStartsEmpty) {
-    for (const char* content : {"{not json", R"({"channels": 3, "pending": []})", R"({"channels": [], "pending": [{"id": "x"}]})"}) {
+    for (const char* content : {"{not json", R"({"channels": 3, "pending": []})",
+                                R"({"channels": [], "pending": [{"id": "x"}]})"}) {
         SCOPED_TRACE(content);
         testsupport::TempDir data;
         testsupport::WriteFile(data.path() / DesktopNotifications::fileName, content);
