@@ -115,8 +115,8 @@ std::shared_ptr<const AudioClip> AudioSynth::WithEnvelope(const AudioClip& clip,
             samples[f * static_cast<std::size_t>(clip.channels()) + static_cast<std::size_t>(c)] *=
                 static_cast<float>(gain);
     }
-    return AudioClip::Create(name.empty() ? clip.name() : std::move(name), clip.channels(), clip.sampleRate(),
-                             std::move(samples));
+    if (name.empty()) name = clip.name();
+    return AudioClip::Create(std::move(name), clip.channels(), clip.sampleRate(), std::move(samples));
 }
 
 std::shared_ptr<const AudioClip> AudioSynth::Layer(

@@ -104,7 +104,7 @@ std::string DesktopDeviceInfo::LoadOrCreateIdentifier() const {
     } else if (read.status == AtomicFile::Status::Unreadable) {
         AtomicFile::SetAside(file, "DeviceInfo", read.error);
     }
-    const std::string id = Hex(_settings.entropy()) + Hex(_settings.entropy());
+    std::string id = Hex(_settings.entropy()) + Hex(_settings.entropy());
     std::string error;
     if (!AtomicFile::Write(file, id + "\n", &error))
         Debug::LogError("DeviceInfo: cannot keep the device identifier (it will change at the next start): " +

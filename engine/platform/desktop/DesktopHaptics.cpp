@@ -1,5 +1,7 @@
 #include "engine/platform/desktop/DesktopHaptics.h"
 
+#include <string>
+
 #include <SDL.h>
 
 #include "engine/core/Debug.h"
