@@ -12,6 +12,10 @@ std::filesystem::path& DataPath() {
 }
 }  // namespace
 
+int Application::targetFrameRate = -1;
+int Application::displayRefreshRate = 0;
+bool Application::quitRequested = false;
+
 const std::filesystem::path& Application::persistentDataPath() { return DataPath(); }
 
 bool Application::SetPersistentDataPath(const std::filesystem::path& path) {
