@@ -16,11 +16,11 @@ float Hash(int x, int y, std::uint32_t seed) {
 }
 
 // Value noise that wraps every `period` cells, so the texture tiles.
-float TiledNoise(float x, float y, int period, std::uint32_t seed) {
+float TiledNoise(float x, float y, int periodX, int periodY, std::uint32_t seed) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const float fx = x - float(x0), fy = y - float(y0);
-    auto wrap = [period](int v) { return ((v % period) + period) % period; };
-    auto at = [&](int ix, int iy) { return Hash(wrap(ix), wrap(iy), seed); };
+    auto wrap = [](int v, int period) { return ((v % period) + period) % period; };
+    auto at = [&](int ix, int iy) { return Hash(wrap(ix, periodX), wrap(iy, periodY), seed); };
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
     const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
@@ -31,7 +31,7 @@ float Fractal(float u, float v, int baseCells, std::uint32_t seed) {
     float total = 0, amplitude = 0.5f, norm = 0;
     int cells = baseCells;
     for (int octave = 0; octave < 4; ++octave) {
-        total += amplitude * TiledNoise(u * float(cells), v * float(cells), cells, seed + std::uint32_t(octave));
+        total += amplitude * TiledNoise(u * float(cells), v * float(cells), cells, cells, seed + std::uint32_t(octave));
         norm += amplitude;
         amplitude *= 0.5f;
         cells *= 2;
@@ -92,7 +92,7 @@ RgbaImage ProceduralTexture::Generate(std::string_view name, int size) {
                 case Kind::Grass: {
                     const float patches = Fractal(u, v, 4, 11);
                     // Short vertical blades: fine noise stretched along v.
-                    const float blades = TiledNoise(u * 64, v * 8, 64, 23) * TiledNoise(u * 64, v * 8, 64, 29);
+                    const float blades = TiledNoise(u * 64, v * 8, 64, 8, 23) * TiledNoise(u * 64, v * 8, 64, 8, 29);
                     const float l = 0.55f + 0.35f * patches + 0.25f * blades;
                     Put(image, x, y, 0.30f * l, 0.62f * l, 0.18f * l);
                     break;

@@ -21,7 +21,7 @@ TEST(ProceduralTexture, EveryNamedTextureIsOpaqueDeterministicAndTiles) {
         ASSERT_EQ(image.width, 64);
         ASSERT_EQ(image.pixels.size(), 64u * 64u * 4u);
         EXPECT_EQ(image.pixels, ProceduralTexture::Generate(name, 64).pixels);
-        int lo = 255, hi = 0, seam = 0, inner = 0;
+        int lo = 255, hi = 0, seam = 0, inner = 0, seamV = 0, innerV = 0;
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 EXPECT_EQ(image.At(x, y)[3], 255);
@@ -31,9 +31,13 @@ TEST(ProceduralTexture, EveryNamedTextureIsOpaqueDeterministicAndTiles) {
             // Across the wrap the step is no larger than steps inside the image.
             seam = std::max(seam, std::abs(Luma(image, 63, y) - Luma(image, 0, y)));
             for (int x = 1; x < 64; ++x) inner = std::max(inner, std::abs(Luma(image, x, y) - Luma(image, x - 1, y)));
+            // The same along the other axis (x and y swapped).
+            seamV = std::max(seamV, std::abs(Luma(image, y, 63) - Luma(image, y, 0)));
+            for (int x = 1; x < 64; ++x) innerV = std::max(innerV, std::abs(Luma(image, y, x) - Luma(image, y, x - 1)));
         }
         EXPECT_GT(hi - lo, 20) << "no visible pattern";
         EXPECT_LE(seam, inner + 2);
+        EXPECT_LE(seamV, innerV + 2);
     }
 }
 
