@@ -18,8 +18,13 @@ struct StepError {
 
 [[noreturn]] void Fail(std::string reason) { throw StepError{std::move(reason)}; }
 
+const json& Field(const json& step, const char* key) {
+    if (!step.contains(key)) Fail(std::string("missing \"") + key + "\"");
+    return step[key];
+}
+
 double NonNegative(const json& step, const char* key) {
-    const json& v = step.at(key);
+    const json& v = Field(step, key);
     if (!v.is_number()) Fail(std::string("\"") + key + "\" must be a number");
     const double d = v.get<double>();
     if (d < 0) Fail(std::string("\"") + key + "\" must not be negative");
@@ -27,7 +32,7 @@ double NonNegative(const json& step, const char* key) {
 }
 
 std::string Text(const json& step, const char* key) {
-    const json& v = step.at(key);
+    const json& v = Field(step, key);
     if (!v.is_string() || v.get<std::string>().empty()) Fail(std::string("\"") + key + "\" must be a non-empty string");
     return v.get<std::string>();
 }
