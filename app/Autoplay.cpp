@@ -12,8 +12,12 @@ Autoplay::BotFactory& Factory() {
 
 }  // namespace
 
-void Autoplay::SetBotFactory(BotFactory factory) { Factory() = std::move(factory); }
-bool Autoplay::Available() { return static_cast<bool>(Factory()); }
+void Autoplay::SetBotFactory(BotFactory factory) {
+    Factory() = std::move(factory);
+}
+bool Autoplay::Available() {
+    return static_cast<bool>(Factory());
+}
 void Autoplay::CreateBot(engine::Scene& scene) {
     if (Factory()) Factory()(scene);
 }

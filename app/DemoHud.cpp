@@ -25,12 +25,21 @@ void DemoHud::Collect(engine::World& world, glm::vec2 viewSize, OverlayDrawList&
     for (DemoHud* hud : world.FindObjectsOfType<DemoHud>()) {
         if (!hud->enabled()) continue;
         for (const Element& e : hud->elements) {
-            const glm::vec4 px{e.rect.x * viewSize.x, e.rect.y * viewSize.y, e.rect.z * viewSize.x, e.rect.w * viewSize.y};
+            const glm::vec4 px{e.rect.x * viewSize.x, e.rect.y * viewSize.y, e.rect.z * viewSize.x,
+                               e.rect.w * viewSize.y};
             switch (e.kind) {
-                case OverlayDrawList::Kind::Text: list.AddText(e.name, px, e.fontSize * viewSize.y, e.color); break;
-                case OverlayDrawList::Kind::Sprite: list.AddSprite(e.name, px, e.color); break;
-                case OverlayDrawList::Kind::Rect: list.AddRect(px, e.color, e.cornerRadius * viewSize.y); break;
-                case OverlayDrawList::Kind::Texture: list.AddTexture(e.name, px, e.color); break;
+                case OverlayDrawList::Kind::Text:
+                    list.AddText(e.name, px, e.fontSize * viewSize.y, e.color);
+                    break;
+                case OverlayDrawList::Kind::Sprite:
+                    list.AddSprite(e.name, px, e.color);
+                    break;
+                case OverlayDrawList::Kind::Rect:
+                    list.AddRect(px, e.color, e.cornerRadius * viewSize.y);
+                    break;
+                case OverlayDrawList::Kind::Texture:
+                    list.AddTexture(e.name, px, e.color);
+                    break;
             }
         }
     }

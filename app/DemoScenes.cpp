@@ -23,8 +23,8 @@ Material Colored(glm::vec3 rgb, const char* texture = "", float textureScale = 1
     return m;
 }
 
-MeshRenderer& Prop(engine::Scene& scene, const char* name, PrimitiveType type, glm::vec3 position, glm::vec3 scale,
-                   Material material, glm::vec3 euler = {0, 0, 0}) {
+MeshRenderer& Prop(engine::Scene& scene, const char* name, PrimitiveType type, glm::vec3 position,
+                   glm::vec3 scale, Material material, glm::vec3 euler = {0, 0, 0}) {
     auto& go = scene.CreateGameObject(name);
     go.transform().SetPosition(position);
     go.transform().SetLocalScale(scale);
@@ -57,12 +57,14 @@ void BuildDemo(engine::Scene& scene) {
     Prop(scene, "Ground", PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, Colored({1, 1, 1}, "grass", 10));
     Prop(scene, "Red Cube", PrimitiveType::Box, {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, Colored({0.9f, 0.1f, 0.1f}),
          {0, 30, 0});
-    Prop(scene, "Blue Sphere", PrimitiveType::Sphere, {-2.2f, 0.5f, 0.8f}, {1, 1, 1}, Colored({0.2f, 0.4f, 1}));
+    Prop(scene, "Blue Sphere", PrimitiveType::Sphere, {-2.2f, 0.5f, 0.8f}, {1, 1, 1},
+         Colored({0.2f, 0.4f, 1}));
     Prop(scene, "Yellow Capsule", PrimitiveType::Capsule, {2.2f, 0.75f, 0.6f}, {0.75f, 0.75f, 0.75f},
          Colored({1, 0.85f, 0.2f}, "stripes", 2));
     Prop(scene, "Green Cylinder", PrimitiveType::Cylinder, {-1.8f, 0.6f, 3.5f}, {0.8f, 0.6f, 0.8f},
          Colored({0.25f, 0.75f, 0.35f}, "noise"));
-    Prop(scene, "Orange Cone", PrimitiveType::Cone, {1.8f, 0.6f, 3.4f}, {1.1f, 1.2f, 1.1f}, Colored({1, 0.55f, 0.15f}));
+    Prop(scene, "Orange Cone", PrimitiveType::Cone, {1.8f, 0.6f, 3.4f}, {1.1f, 1.2f, 1.1f},
+         Colored({1, 0.55f, 0.15f}));
     Prop(scene, "Crate", PrimitiveType::Box, {3.4f, 0.4f, -1.5f}, {0.8f, 0.8f, 0.8f},
          Colored({0.75f, 0.55f, 0.35f}, "checker", 2), {0, -20, 0});
 
@@ -110,13 +112,16 @@ void BuildDemo(engine::Scene& scene) {
 void BuildTestCube(engine::Scene& scene) {
     AddSkyAndSun(scene);
     AddCamera(scene, {0, 0, -5}, {0, 0, 0});
-    Prop(scene, "Red Cube", PrimitiveType::Box, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, Colored({1, 0, 0}), {10, 25, 0});
+    Prop(scene, "Red Cube", PrimitiveType::Box, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, Colored({1, 0, 0}),
+         {10, 25, 0});
     auto& hud = scene.CreateGameObject("Test HUD").AddComponent<DemoHud>();
     hud.AddRect({0.25f, 0.8f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 1}, 0);
     hud.AddText("关卡", {0.25f, 0.8f, 0.5f, 0.1f}, 0.06f);
 }
 
-void BuildEmpty(engine::Scene& scene) { AddCamera(scene, {0, 1, -5}, {0, 0, 0}); }
+void BuildEmpty(engine::Scene& scene) {
+    AddCamera(scene, {0, 1, -5}, {0, 0, 0});
+}
 
 }  // namespace
 

@@ -56,8 +56,9 @@ void DesktopFrontEnd::Present(engine::World& world) {
         const std::time_t now = std::time(nullptr);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        _pendingScreenshots.push_back(engine::Application::persistentDataPath() /
-                                      ("screenshot-" + std::string(stamp) + "-" + std::to_string(++_screenshotCounter) + ".png"));
+        _pendingScreenshots.push_back(
+            engine::Application::persistentDataPath() /
+            ("screenshot-" + std::string(stamp) + "-" + std::to_string(++_screenshotCounter) + ".png"));
     }
     for (const auto& file : _pendingScreenshots) {
         std::string error;
@@ -71,7 +72,9 @@ void DesktopFrontEnd::Present(engine::World& world) {
     _window.Swap();
 }
 
-void DesktopFrontEnd::RequestScreenshot(const std::filesystem::path& file) { _pendingScreenshots.push_back(file); }
+void DesktopFrontEnd::RequestScreenshot(const std::filesystem::path& file) {
+    _pendingScreenshots.push_back(file);
+}
 
 bool DesktopFrontEnd::Save(const std::filesystem::path& file, std::string& error) {
     return engine::PngWriter::Save(file, _renderer.ReadPixels(_window.viewRect()), error);

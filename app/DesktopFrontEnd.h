@@ -18,7 +18,8 @@ namespace primal {
 class DesktopFrontEnd final : public FrontEnd, private engine::WindowListener {
 public:
     /// Fills the overlay each frame (the UI toolkit's canvases plug in here).
-    using OverlaySource = std::function<void(engine::World& world, glm::vec2 viewSize, engine::OverlayDrawList& list)>;
+    using OverlaySource =
+        std::function<void(engine::World& world, glm::vec2 viewSize, engine::OverlayDrawList& list)>;
 
     DesktopFrontEnd() = default;
     ~DesktopFrontEnd() override;

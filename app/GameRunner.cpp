@@ -26,7 +26,9 @@ struct AutoplayHook {
 // Installs the writer for the scope of the run and reports a failed write at the end.
 struct TraceInstall {
     engine::TraceWriter* writer = nullptr;
-    explicit TraceInstall(engine::TraceWriter* w) : writer(w) { if (writer) engine::Trace::SetWriter(writer); }
+    explicit TraceInstall(engine::TraceWriter* w) : writer(w) {
+        if (writer) engine::Trace::SetWriter(writer);
+    }
     ~TraceInstall() {
         if (writer) engine::Trace::SetWriter(nullptr);
     }
@@ -34,7 +36,8 @@ struct TraceInstall {
 
 }  // namespace
 
-GameRunner::GameRunner(AppOptions options, FrontEnd* frontEnd) : _options(std::move(options)), _frontEnd(frontEnd) {}
+GameRunner::GameRunner(AppOptions options, FrontEnd* frontEnd)
+    : _options(std::move(options)), _frontEnd(frontEnd) {}
 
 GameRunner::~GameRunner() = default;
 
@@ -103,7 +106,10 @@ int GameRunner::Run() {
     std::unique_ptr<ScenarioRunner> runner;
     if (scenario) {
         ScenarioRunner::Hooks hooks = scenarioHooks;
-        if (_frontEnd) hooks.screenshot = [this](const std::filesystem::path& file) { _frontEnd->RequestScreenshot(file); };
+        if (_frontEnd)
+            hooks.screenshot = [this](const std::filesystem::path& file) {
+                _frontEnd->RequestScreenshot(file);
+            };
         runner = std::make_unique<ScenarioRunner>(std::move(*scenario), input, std::move(hooks));
     }
 
@@ -122,7 +128,8 @@ int GameRunner::Run() {
             world.display = {size.x, size.y};
         }
         if (runner) {
-            const auto status = runner->Advance(world.time, {float(world.display.width), float(world.display.height)});
+            const auto status =
+                runner->Advance(world.time, {float(world.display.width), float(world.display.height)});
             if (status == ScenarioRunner::Status::Failed) {
                 std::fprintf(stderr, "scenario failed: %s\n", runner->failure().c_str());
                 exitCode = kExitScenarioFailed;

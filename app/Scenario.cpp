@@ -16,7 +16,9 @@ struct StepError {
     std::string reason;
 };
 
-[[noreturn]] void Fail(std::string reason) { throw StepError{std::move(reason)}; }
+[[noreturn]] void Fail(std::string reason) {
+    throw StepError{std::move(reason)};
+}
 
 const json& Field(const json& step, const char* key) {
     if (!step.contains(key)) Fail(std::string("missing \"") + key + "\"");
@@ -33,7 +35,8 @@ double NonNegative(const json& step, const char* key) {
 
 std::string Text(const json& step, const char* key) {
     const json& v = Field(step, key);
-    if (!v.is_string() || v.get<std::string>().empty()) Fail(std::string("\"") + key + "\" must be a non-empty string");
+    if (!v.is_string() || v.get<std::string>().empty())
+        Fail(std::string("\"") + key + "\" must be a non-empty string");
     return v.get<std::string>();
 }
 
@@ -51,7 +54,8 @@ Where ReadWhere(const json& step, bool required) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             Fail("\"point\" must be [x, y] with numbers");
         const glm::vec2 v{p[0].get<float>(), p[1].get<float>()};
-        if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) Fail("\"point\" must be a normalised screen point within 0..1");
+        if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1)
+            Fail("\"point\" must be a normalised screen point within 0..1");
         where.point = v;
     } else if (hasTarget) {
         where.target = Text(step, "target");
@@ -71,7 +75,8 @@ void CheckKeys(const json& step, std::initializer_list<const char*> allowed) {
 int Finger(const json& step) {
     if (!step.contains("finger")) return 0;
     const json& f = step["finger"];
-    if (!f.is_number_integer() || f.get<int>() < 0 || f.get<int>() > 9) Fail("\"finger\" must be an integer 0..9");
+    if (!f.is_number_integer() || f.get<int>() < 0 || f.get<int>() > 9)
+        Fail("\"finger\" must be an integer 0..9");
     return f.get<int>();
 }
 
@@ -111,8 +116,9 @@ void ParseStep(const json& step, int index, std::vector<Scenario::Action>& out) 
         CheckKeys(step, {"point", "target", "finger"});
         out.push_back(pointer(T::PointerUp, ReadWhere(step, false)));
     } else if (verb == "tap" || verb == "hold") {
-        CheckKeys(step, verb == "hold" ? std::initializer_list<const char*>{"point", "target", "finger", "seconds"}
-                                       : std::initializer_list<const char*>{"point", "target", "finger"});
+        CheckKeys(step, verb == "hold"
+                            ? std::initializer_list<const char*>{"point", "target", "finger", "seconds"}
+                            : std::initializer_list<const char*>{"point", "target", "finger"});
         const Where where = ReadWhere(step, true);
         out.push_back(pointer(T::PointerDown, where));
         if (verb == "hold") {
@@ -145,7 +151,8 @@ void ParseStep(const json& step, int index, std::vector<Scenario::Action>& out) 
         CheckKeys(step, {"seconds", "frames", "trace", "name", "contains", "panel", "timeout"});
         const int conditions = int(step.contains("seconds")) + int(step.contains("frames")) +
                                int(step.contains("trace")) + int(step.contains("panel"));
-        if (conditions != 1) Fail("\"wait\" needs exactly one of \"seconds\", \"frames\", \"trace\", \"panel\"");
+        if (conditions != 1)
+            Fail("\"wait\" needs exactly one of \"seconds\", \"frames\", \"trace\", \"panel\"");
         Scenario::Action a = base;
         if (step.contains("seconds")) {
             a.type = T::WaitSeconds;
@@ -166,7 +173,8 @@ void ParseStep(const json& step, int index, std::vector<Scenario::Action>& out) 
         }
         if (a.type == T::WaitSeconds || a.type == T::WaitFrames) {
             if (step.contains("timeout")) Fail("\"timeout\" applies to trace and panel waits only");
-            if (step.contains("name") || step.contains("contains")) Fail("\"name\" and \"contains\" belong to trace waits");
+            if (step.contains("name") || step.contains("contains"))
+                Fail("\"name\" and \"contains\" belong to trace waits");
         }
         if (a.type == T::WaitPanel && (step.contains("name") || step.contains("contains")))
             Fail("a panel wait takes the panel name in \"panel\"");
@@ -187,7 +195,8 @@ void ParseStep(const json& step, int index, std::vector<Scenario::Action>& out) 
         a.type = T::Quit;
         out.push_back(a);
     } else {
-        Fail("unknown \"do\": \"" + verb + "\" (press, move, release, tap, hold, key, wait, screenshot, quit)");
+        Fail("unknown \"do\": \"" + verb +
+             "\" (press, move, release, tap, hold, key, wait, screenshot, quit)");
     }
 }
 

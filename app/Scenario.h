@@ -12,8 +12,18 @@ namespace primal {
 /// A parsed scenario: the steps of a JSON script expanded into single actions ("hold" becomes press,
 /// wait, release; "tap" becomes press, release), each remembering the step it came from.
 struct Scenario {
-    enum class ActionType { PointerDown, PointerMove, PointerUp, Key, WaitSeconds, WaitFrames, WaitTrace, WaitPanel,
-                            Screenshot, Quit };
+    enum class ActionType {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Key,
+        WaitSeconds,
+        WaitFrames,
+        WaitTrace,
+        WaitPanel,
+        Screenshot,
+        Quit
+    };
 
     struct Action {
         ActionType type = ActionType::Quit;

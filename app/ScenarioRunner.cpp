@@ -16,7 +16,9 @@ ScenarioRunner::ScenarioRunner(Scenario scenario, ScenarioInput& input, Hooks ho
     Trace::AddObserver(this);
 }
 
-ScenarioRunner::~ScenarioRunner() { Trace::RemoveObserver(this); }
+ScenarioRunner::~ScenarioRunner() {
+    Trace::RemoveObserver(this);
+}
 
 void ScenarioRunner::Fail(const Scenario::Action& action, const std::string& reason) {
     _status = Status::Failed;
@@ -82,8 +84,8 @@ bool ScenarioRunner::Start(const Scenario::Action& action, const engine::Time& t
         case T::PointerUp: {
             const auto pixel = PixelOf(action, viewSize);
             if (!pixel) return false;
-            Trace::Emit("scenario", "do", action.verb, "step", action.step, "finger", action.finger, "x", pixel->x,
-                        "y", pixel->y);
+            Trace::Emit("scenario", "do", action.verb, "step", action.step, "finger", action.finger, "x",
+                        pixel->x, "y", pixel->y);
             if (action.type == T::PointerDown) {
                 _fingers[action.finger] = *pixel;
                 _input.PointerDown(action.finger, *pixel);
@@ -97,7 +99,8 @@ bool ScenarioRunner::Start(const Scenario::Action& action, const engine::Time& t
             return true;
         }
         case T::Key:
-            Trace::Emit("scenario", "do", action.verb, "step", action.step, "key", action.key, "down", action.down);
+            Trace::Emit("scenario", "do", action.verb, "step", action.step, "key", action.key, "down",
+                        action.down);
             _input.Key(action.key, action.down);
             return true;
         case T::WaitSeconds:
@@ -115,8 +118,8 @@ bool ScenarioRunner::Start(const Scenario::Action& action, const engine::Time& t
             if (_hooks.screenshot) {
                 _hooks.screenshot(action.file);
             } else {
-                engine::Debug::LogWarning("scenario " + _scenario.file + ": step " + std::to_string(action.step) +
-                                          ": screenshot skipped (no window)");
+                engine::Debug::LogWarning("scenario " + _scenario.file + ": step " +
+                                          std::to_string(action.step) + ": screenshot skipped (no window)");
             }
             return false;
         case T::Quit:
@@ -130,24 +133,29 @@ bool ScenarioRunner::Start(const Scenario::Action& action, const engine::Time& t
 bool ScenarioRunner::WaitDone(const Scenario::Action& action, const engine::Time& time) {
     const double waited = time.unscaledTime - _waitStart;
     switch (action.type) {
-        case T::WaitSeconds: return waited + 1e-9 >= action.seconds;
-        case T::WaitFrames: return time.frameCount - _waitStartFrame >= action.frames;
+        case T::WaitSeconds:
+            return waited + 1e-9 >= action.seconds;
+        case T::WaitFrames:
+            return time.frameCount - _waitStartFrame >= action.frames;
         case T::WaitTrace:
         case T::WaitPanel: {
             if (_traceMatched) return true;
-            if (action.type == T::WaitPanel && _hooks.isPanelOpen && _hooks.isPanelOpen(action.name)) return true;
+            if (action.type == T::WaitPanel && _hooks.isPanelOpen && _hooks.isPanelOpen(action.name))
+                return true;
             if (waited + 1e-9 >= action.timeout) {
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%g", action.timeout);
                 std::string what = action.type == T::WaitPanel ? "panel \"" + action.name + "\""
                                                                : "trace kind \"" + action.kind + "\"";
-                if (action.type == T::WaitTrace && !action.name.empty()) what += " name \"" + action.name + "\"";
+                if (action.type == T::WaitTrace && !action.name.empty())
+                    what += " name \"" + action.name + "\"";
                 if (!action.contains.empty()) what += " containing \"" + action.contains + "\"";
                 Fail(action, std::string("timed out after ") + seconds + " s waiting for " + what);
             }
             return false;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 

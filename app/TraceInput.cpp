@@ -12,7 +12,8 @@ bool IsKnownKeyName(std::string_view key) {
                                                                "left",   "right", "up",    "down"};
     for (auto name : kNamed)
         if (key == name) return true;
-    if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9'))) return true;
+    if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9')))
+        return true;
     if (key.size() >= 2 && key.size() <= 3 && key[0] == 'f') {
         int n = 0;
         for (char c : key.substr(1)) {

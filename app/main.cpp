@@ -14,7 +14,9 @@
 
 namespace {
 
-void OnSignal(int) { primal::GameRunner::RequestStop(); }
+void OnSignal(int) {
+    primal::GameRunner::RequestStop();
+}
 
 std::string DefaultDataDir() {
     char* path = SDL_GetPrefPath(engine::Application::companyName, engine::Application::productName);

@@ -23,7 +23,8 @@ void AddTriangle(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t
 
 // A flat rectangle centred at `center` spanning ±halfU along u and ±halfV along v, with
 // cross(u, v) == n so that the triangles face along n.
-void AddFace(MeshData& mesh, glm::vec3 center, glm::vec3 n, glm::vec3 u, float halfU, float halfV, int divisions) {
+void AddFace(MeshData& mesh, glm::vec3 center, glm::vec3 n, glm::vec3 u, float halfU, float halfV,
+             int divisions) {
     const glm::vec3 v = glm::cross(n, u);
     const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
     const int row = divisions + 1;
@@ -105,7 +106,8 @@ void AppendSphereRings(std::vector<Ring>& rings, float radius, float theta0, flo
         float r = radius * std::sin(theta);
         if (k == 0 && theta0 == 0) r = 0;
         if (k == steps && theta1 == kPi) r = 0;
-        rings.push_back({yOffset + radius * std::cos(theta), r, {std::sin(theta), std::cos(theta)}, v0 + (v1 - v0) * f});
+        rings.push_back(
+            {yOffset + radius * std::cos(theta), r, {std::sin(theta), std::cos(theta)}, v0 + (v1 - v0) * f});
     }
 }
 
@@ -113,13 +115,20 @@ void AppendSphereRings(std::vector<Ring>& rings, float radius, float theta0, flo
 
 const char* PrimitiveName(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Box: return "box";
-        case PrimitiveType::Sphere: return "sphere";
-        case PrimitiveType::Capsule: return "capsule";
-        case PrimitiveType::Cylinder: return "cylinder";
-        case PrimitiveType::Cone: return "cone";
-        case PrimitiveType::Plane: return "plane";
-        case PrimitiveType::Quad: return "quad";
+        case PrimitiveType::Box:
+            return "box";
+        case PrimitiveType::Sphere:
+            return "sphere";
+        case PrimitiveType::Capsule:
+            return "capsule";
+        case PrimitiveType::Cylinder:
+            return "cylinder";
+        case PrimitiveType::Cone:
+            return "cone";
+        case PrimitiveType::Plane:
+            return "plane";
+        case PrimitiveType::Quad:
+            return "quad";
     }
     return "box";
 }
@@ -138,13 +147,20 @@ bool PrimitiveFromName(const char* name, PrimitiveType& out) {
 MeshData MeshGenerator::Generate(PrimitiveType type, int segments) {
     segments = std::max(segments, 3);
     switch (type) {
-        case PrimitiveType::Box: return Box();
-        case PrimitiveType::Sphere: return Sphere(segments);
-        case PrimitiveType::Capsule: return Capsule(segments);
-        case PrimitiveType::Cylinder: return Cylinder(segments);
-        case PrimitiveType::Cone: return Cone(segments);
-        case PrimitiveType::Plane: return Plane();
-        case PrimitiveType::Quad: return Quad();
+        case PrimitiveType::Box:
+            return Box();
+        case PrimitiveType::Sphere:
+            return Sphere(segments);
+        case PrimitiveType::Capsule:
+            return Capsule(segments);
+        case PrimitiveType::Cylinder:
+            return Cylinder(segments);
+        case PrimitiveType::Cone:
+            return Cone(segments);
+        case PrimitiveType::Plane:
+            return Plane();
+        case PrimitiveType::Quad:
+            return Quad();
     }
     return Box();
 }
@@ -202,7 +218,8 @@ MeshData MeshGenerator::Cone(int segments) {
     for (int j = 0; j <= segments; ++j) {
         const float phi = 2 * kPi * float(j) / float(segments);
         const float c = std::cos(phi), s = std::sin(phi);
-        AddVertex(mesh, {0.5f * c, -0.5f, 0.5f * s}, {n.x * c, n.y, n.x * s}, {float(j) / float(segments), 0});
+        AddVertex(mesh, {0.5f * c, -0.5f, 0.5f * s}, {n.x * c, n.y, n.x * s},
+                  {float(j) / float(segments), 0});
     }
     for (int j = 0; j < segments; ++j)
         AddTriangle(mesh, base + std::uint32_t(j), ring + std::uint32_t(j) + 1, ring + std::uint32_t(j));
@@ -228,11 +245,15 @@ glm::vec3 MeshGenerator::HalfExtents(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Box:
         case PrimitiveType::Sphere:
-        case PrimitiveType::Cone: return {0.5f, 0.5f, 0.5f};
+        case PrimitiveType::Cone:
+            return {0.5f, 0.5f, 0.5f};
         case PrimitiveType::Capsule:
-        case PrimitiveType::Cylinder: return {0.5f, 1, 0.5f};
-        case PrimitiveType::Plane: return {5, 0, 5};
-        case PrimitiveType::Quad: return {0.5f, 0.5f, 0};
+        case PrimitiveType::Cylinder:
+            return {0.5f, 1, 0.5f};
+        case PrimitiveType::Plane:
+            return {5, 0, 5};
+        case PrimitiveType::Quad:
+            return {0.5f, 0.5f, 0};
     }
     return {0.5f, 0.5f, 0.5f};
 }

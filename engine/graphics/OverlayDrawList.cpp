@@ -14,7 +14,8 @@ OverlayDrawList::Item& OverlayDrawList::Next() {
     return item;
 }
 
-OverlayDrawList::Item& OverlayDrawList::AddRect(const glm::vec4& rect, const glm::vec4& color, float cornerRadius) {
+OverlayDrawList::Item& OverlayDrawList::AddRect(const glm::vec4& rect, const glm::vec4& color,
+                                                float cornerRadius) {
     Item& item = Next();
     item.kind = Kind::Rect;
     item.rect = rect;

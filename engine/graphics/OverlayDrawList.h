@@ -50,9 +50,10 @@ public:
 
     Item& AddRect(const glm::vec4& rect, const glm::vec4& color, float cornerRadius = 0);
     Item& AddSprite(std::string_view sprite, const glm::vec4& rect, const glm::vec4& color = {1, 1, 1, 1});
-    Item& AddText(std::string_view text, const glm::vec4& rect, float fontSize, const glm::vec4& color = {1, 1, 1, 1},
-                  Align align = Align::Center);
-    Item& AddTexture(std::string_view renderTexture, const glm::vec4& rect, const glm::vec4& color = {1, 1, 1, 1});
+    Item& AddText(std::string_view text, const glm::vec4& rect, float fontSize,
+                  const glm::vec4& color = {1, 1, 1, 1}, Align align = Align::Center);
+    Item& AddTexture(std::string_view renderTexture, const glm::vec4& rect,
+                     const glm::vec4& color = {1, 1, 1, 1});
 
 private:
     // Items are reused between frames so their strings keep their capacity: refilling the list each

@@ -31,7 +31,8 @@ float Fractal(float u, float v, int baseCells, std::uint32_t seed) {
     float total = 0, amplitude = 0.5f, norm = 0;
     int cells = baseCells;
     for (int octave = 0; octave < 4; ++octave) {
-        total += amplitude * TiledNoise(u * float(cells), v * float(cells), cells, cells, seed + std::uint32_t(octave));
+        total += amplitude *
+                 TiledNoise(u * float(cells), v * float(cells), cells, cells, seed + std::uint32_t(octave));
         norm += amplitude;
         amplitude *= 0.5f;
         cells *= 2;
@@ -39,7 +40,9 @@ float Fractal(float u, float v, int baseCells, std::uint32_t seed) {
     return total / norm;
 }
 
-std::uint8_t Byte(float v) { return std::uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return std::uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 void Put(RgbaImage& image, int x, int y, float r, float g, float b) {
     std::uint8_t* p = image.At(x, y);
@@ -61,7 +64,9 @@ Kind KindOf(std::string_view name) {
 
 }  // namespace
 
-bool ProceduralTexture::Exists(std::string_view name) { return KindOf(name) != Kind::Unknown; }
+bool ProceduralTexture::Exists(std::string_view name) {
+    return KindOf(name) != Kind::Unknown;
+}
 
 RgbaImage ProceduralTexture::Generate(std::string_view name, int size) {
     const Kind kind = KindOf(name);
@@ -92,12 +97,14 @@ RgbaImage ProceduralTexture::Generate(std::string_view name, int size) {
                 case Kind::Grass: {
                     const float patches = Fractal(u, v, 4, 11);
                     // Short vertical blades: fine noise stretched along v.
-                    const float blades = TiledNoise(u * 64, v * 8, 64, 8, 23) * TiledNoise(u * 64, v * 8, 64, 8, 29);
+                    const float blades =
+                        TiledNoise(u * 64, v * 8, 64, 8, 23) * TiledNoise(u * 64, v * 8, 64, 8, 29);
                     const float l = 0.55f + 0.35f * patches + 0.25f * blades;
                     Put(image, x, y, 0.30f * l, 0.62f * l, 0.18f * l);
                     break;
                 }
-                case Kind::Unknown: break;
+                case Kind::Unknown:
+                    break;
             }
         }
     }

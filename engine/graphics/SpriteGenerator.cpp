@@ -16,13 +16,14 @@ namespace {
 using glm::vec2;
 using glm::vec4;
 
-constexpr std::array<std::string_view, 13> kNames = {"coin",       "star",        "heart",    "lock",
-                                                     "hand",       "crosshair",   "arrow_left", "arrow_right",
-                                                     "arrow_up",   "arrow_down",  "bar",      "button",
-                                                     "circle"};
+constexpr std::array<std::string_view, 13> kNames = {
+    "coin",        "star",     "heart",      "lock", "hand",   "crosshair", "arrow_left",
+    "arrow_right", "arrow_up", "arrow_down", "bar",  "button", "circle"};
 
 // Signed distances in sprite units (the sprite spans −1..1 on both axes, +y up).
-float Circle(vec2 p, float r) { return glm::length(p) - r; }
+float Circle(vec2 p, float r) {
+    return glm::length(p) - r;
+}
 
 float Box(vec2 p, vec2 halfSize, float radius) {
     const vec2 q = glm::abs(p) - halfSize + vec2(radius);
@@ -42,7 +43,8 @@ float Polygon(vec2 p, const vec2* points, int count) {
     for (int i = 0, j = count - 1; i < count; j = i++) {
         const vec2 a = points[j], b = points[i];
         d = std::min(d, Segment(p, a, b, 0));
-        if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+        if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x))
+            inside = !inside;
     }
     return inside ? -d : d;
 }
@@ -61,7 +63,8 @@ float Star(vec2 p, float outer, float inner) {
 float Heart(vec2 p) {
     // Two circles over a rotated square.
     p.y += 0.15f;
-    const float lobes = std::min(Circle(p - vec2(-0.36f, 0.28f), 0.42f), Circle(p - vec2(0.36f, 0.28f), 0.42f));
+    const float lobes =
+        std::min(Circle(p - vec2(-0.36f, 0.28f), 0.42f), Circle(p - vec2(0.36f, 0.28f), 0.42f));
     const float c = std::cos(0.785398f), s = std::sin(0.785398f);
     const vec2 q{c * p.x - s * p.y, s * p.x + c * p.y};
     const float diamond = Box(q - vec2(0.0f, 0.0f), vec2(0.5f), 0.05f);
@@ -74,7 +77,9 @@ struct Layer {
 };
 
 // Coverage of one pixel for a shape of the given distance (one pixel of feather).
-float Coverage(float d, float pixel) { return std::clamp(0.5f - d / pixel, 0.f, 1.f); }
+float Coverage(float d, float pixel) {
+    return std::clamp(0.5f - d / pixel, 0.f, 1.f);
+}
 
 vec4 Over(vec4 dst, vec4 src, float coverage) {
     const float a = src.w * coverage;
@@ -140,7 +145,9 @@ vec4 Shade(std::string_view name, vec2 p, float pixel) {
 
 }  // namespace
 
-std::span<const std::string_view> SpriteGenerator::Names() { return kNames; }
+std::span<const std::string_view> SpriteGenerator::Names() {
+    return kNames;
+}
 
 bool SpriteGenerator::Exists(std::string_view name) {
     return name == "white" || std::find(kNames.begin(), kNames.end(), name) != kNames.end();

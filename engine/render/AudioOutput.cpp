@@ -5,7 +5,9 @@
 
 namespace engine {
 
-AudioOutput::~AudioOutput() { Close(); }
+AudioOutput::~AudioOutput() {
+    Close();
+}
 
 bool AudioOutput::Open(std::string& error) {
     Close();

@@ -12,17 +12,27 @@ const char* KeyName(SDL_Keycode key) {
     static char function[4] = {0, 0, 0, 0};
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return "escape";
-        case SDLK_SPACE: return "space";
+        case SDLK_AC_BACK:
+            return "escape";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "enter";
-        case SDLK_TAB: return "tab";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        default: break;
+        case SDLK_KP_ENTER:
+            return "enter";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_BACKSPACE:
+            return "backspace";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            break;
     }
     if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) {
         letter[0] = char(key);
@@ -40,7 +50,9 @@ const char* KeyName(SDL_Keycode key) {
 
 }  // namespace
 
-GameWindow::~GameWindow() { Close(); }
+GameWindow::~GameWindow() {
+    Close();
+}
 
 bool GameWindow::Open(const Settings& settings, std::string& error) {
     _settings = settings;
@@ -63,12 +75,13 @@ bool GameWindow::Open(const Settings& settings, std::string& error) {
     int width = settings.logicalWidth, height = settings.logicalHeight;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-        const float fit = std::min({1.f, 0.9f * float(usable.h) / float(height), 0.9f * float(usable.w) / float(width)});
+        const float fit =
+            std::min({1.f, 0.9f * float(usable.h) / float(height), 0.9f * float(usable.w) / float(width)});
         width = std::max(1, int(std::lround(float(width) * fit)));
         height = std::max(1, int(std::lround(float(height) * fit)));
     }
-    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (_window == nullptr) {
         error = std::string("window: cannot create it: ") + SDL_GetError();
         Close();
@@ -137,9 +150,12 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateSizes();
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -152,16 +168,19 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
                 listener.OnPointerMove(0, ToView(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
+                    break;
                 _mouseDown = false;
                 listener.OnPointerUp(0, ToView(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const int finger = FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+                const int finger =
+                    FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
                 if (finger < 0) break;
-                const glm::vec2 p = ToView(e.tfinger.x * float(_windowSize.x), e.tfinger.y * float(_windowSize.y));
+                const glm::vec2 p =
+                    ToView(e.tfinger.x * float(_windowSize.x), e.tfinger.y * float(_windowSize.y));
                 if (e.type == SDL_FINGERDOWN) listener.OnPointerDown(finger, p);
                 if (e.type == SDL_FINGERMOTION) listener.OnPointerMove(finger, p);
                 if (e.type == SDL_FINGERUP) {
@@ -175,7 +194,8 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
                 if (e.key.repeat) break;
                 if (const char* name = KeyName(e.key.keysym.sym)) listener.OnKey(name, e.type == SDL_KEYDOWN);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;

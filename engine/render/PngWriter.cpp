@@ -30,7 +30,8 @@ bool PngWriter::Save(const std::filesystem::path& path, const RgbaImage& image, 
     auto append = [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
     };
-    if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    if (!stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.pixels.data(),
+                                image.width * 4)) {
         error = "screenshot " + path.string() + ": PNG encoding failed";
         return false;
     }

@@ -1,8 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include <epoxy/gl.h>
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -154,11 +154,15 @@ void main() {
 }
 )";
 
-void SetMatrix(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+void SetMatrix(int location, const glm::mat4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
 
 }  // namespace
 
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+    Shutdown();
+}
 
 bool Renderer::Initialize(const Settings& settings, std::string& error) {
     _settings = settings;
@@ -215,8 +219,8 @@ void Renderer::BuildMeshes() {
         glBindVertexArray(mesh.vao);
         glGenBuffers(1, &mesh.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &mesh.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
@@ -228,7 +232,8 @@ void Renderer::BuildMeshes() {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         mesh.indexCount = int(data.indices.size());
     }
     // A unit square (0..1) for overlay items and blob shadows.
@@ -402,8 +407,11 @@ void Renderer::RenderCamera(World& world, const Camera& camera, glm::ivec4 viewR
                          camera.backgroundColor.w);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case Camera::ClearFlags::Nothing: break;
+        case Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
     }
     if (sky) DrawSky(*sky, viewProj, eye);
 
@@ -431,12 +439,15 @@ void Renderer::RenderCamera(World& world, const Camera& camera, glm::ivec4 viewR
             r->LocalBounds(center, half);
             const glm::vec3 worldCenter = glm::vec3(model * glm::vec4(center, 1));
             const glm::vec3 scale = go.transform().lossyScale();
-            const float radius = r->blobShadowRadius > 0 ? r->blobShadowRadius
-                                                         : 0.75f * std::max(half.x * std::abs(scale.x), half.z * std::abs(scale.z)) + 0.1f;
+            const float radius =
+                r->blobShadowRadius > 0
+                    ? r->blobShadowRadius
+                    : 1.1f * std::max(half.x * std::abs(scale.x), half.z * std::abs(scale.z)) + 0.1f;
             const float bottom = worldCenter.y - half.y * std::abs(scale.y) - _settings.shadowPlaneY;
             // Fades as the object rises above the ground.
             const float strength = 0.45f * std::clamp(1.f - bottom / 4.f, 0.f, 1.f);
-            if (strength > 0) _blobs.push_back({{worldCenter.x, _settings.shadowPlaneY, worldCenter.z}, radius, strength});
+            if (strength > 0)
+                _blobs.push_back({{worldCenter.x, _settings.shadowPlaneY, worldCenter.z}, radius, strength});
         }
     }
 
@@ -453,7 +464,8 @@ void Renderer::RenderCamera(World& world, const Camera& camera, glm::ivec4 viewR
     glUniform1i(_meshShader.Uniform("uTexture"), 0);
     auto drawOne = [&](const Draw& d) {
         const MeshRenderer::Part* part = d.part >= 0 ? &d.renderer->parts[std::size_t(d.part)] : nullptr;
-        DrawMesh(part ? part->primitive : d.renderer->primitive, part ? part->material : d.renderer->material, d.model);
+        DrawMesh(part ? part->primitive : d.renderer->primitive, part ? part->material : d.renderer->material,
+                 d.model);
     };
     for (const Draw& d : _opaque) drawOne(d);
 
@@ -462,7 +474,8 @@ void Renderer::RenderCamera(World& world, const Camera& camera, glm::ivec4 viewR
     glDepthMask(GL_FALSE);
     DrawBlobShadows(viewProj);
 
-    std::sort(_transparent.begin(), _transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    std::sort(_transparent.begin(), _transparent.end(),
+              [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
     _meshShader.Use();
     for (const Draw& d : _transparent) drawOne(d);
     glDepthMask(GL_TRUE);
@@ -532,8 +545,8 @@ void Renderer::DrawBlobShadows(const glm::mat4& viewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::DrawQuad2D(glm::vec4 rect, glm::vec4 color, unsigned texture, bool flipV, float cornerRadius, float fill,
-                          glm::vec2 viewSize) {
+void Renderer::DrawQuad2D(glm::vec4 rect, glm::vec4 color, unsigned texture, bool flipV, float cornerRadius,
+                          float fill, glm::vec2 viewSize) {
     glUniform4fv(_overlayShader.Uniform("uRect"), 1, glm::value_ptr(rect));
     glUniform2fv(_overlayShader.Uniform("uViewSize"), 1, glm::value_ptr(viewSize));
     glUniform4fv(_overlayShader.Uniform("uColor"), 1, glm::value_ptr(color));
@@ -566,7 +579,8 @@ void Renderer::DrawOverlay(const OverlayDrawList& list, glm::ivec4 viewRect) {
                 DrawQuad2D(item.rect, item.color, 0, false, item.cornerRadius, item.fill, viewSize);
                 break;
             case OverlayDrawList::Kind::Sprite:
-                if (unsigned t = SpriteTexture(item.name)) DrawQuad2D(item.rect, item.color, t, true, 0, item.fill, viewSize);
+                if (unsigned t = SpriteTexture(item.name))
+                    DrawQuad2D(item.rect, item.color, t, true, 0, item.fill, viewSize);
                 break;
             case OverlayDrawList::Kind::Texture:
                 if (unsigned t = RenderTextureTexture(item.name))
@@ -586,7 +600,8 @@ void Renderer::DrawOverlay(const OverlayDrawList& list, glm::ivec4 viewRect) {
                 if (item.align == OverlayDrawList::Align::Center) x += (item.rect.z - w) * 0.5f;
                 if (item.align == OverlayDrawList::Align::Right) x += item.rect.z - w;
                 const float y = item.rect.y + (item.rect.w - h) * 0.5f;
-                DrawQuad2D({std::round(x), std::round(y), w, h}, item.color, glyphs.texture, true, 0, 1, viewSize);
+                DrawQuad2D({std::round(x), std::round(y), w, h}, item.color, glyphs.texture, true, 0, 1,
+                           viewSize);
                 break;
             }
         }
@@ -607,7 +622,8 @@ RgbaImage Renderer::ReadPixels(glm::ivec4 rect) const {
     glReadPixels(rect.x, rect.y, rect.z, rect.w, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     const std::size_t row = std::size_t(rect.z) * 4;
     for (int y = 0; y < rect.w; ++y)
-        std::copy_n(bottomUp.data() + std::size_t(rect.w - 1 - y) * row, row, image.pixels.data() + std::size_t(y) * row);
+        std::copy_n(bottomUp.data() + std::size_t(rect.w - 1 - y) * row, row,
+                    image.pixels.data() + std::size_t(y) * row);
     // The image is the frame as seen: fully opaque.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;

@@ -86,8 +86,8 @@ private:
     void DrawSky(const SkyGradient& sky, const glm::mat4& viewProj, glm::vec3 cameraPosition);
     void DrawMesh(PrimitiveType type, const Material& material, const glm::mat4& model);
     void DrawBlobShadows(const glm::mat4& viewProj);
-    void DrawQuad2D(glm::vec4 rect, glm::vec4 color, unsigned texture, bool flipV, float cornerRadius, float fill,
-                    glm::vec2 viewSize);
+    void DrawQuad2D(glm::vec4 rect, glm::vec4 color, unsigned texture, bool flipV, float cornerRadius,
+                    float fill, glm::vec2 viewSize);
     unsigned MaterialTexture(const std::string& name);
     unsigned SpriteTexture(const std::string& name);
     Target& TargetFor(const RenderTexture& texture);

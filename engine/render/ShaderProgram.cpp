@@ -26,14 +26,17 @@ GLuint Compile(GLenum type, const char* source, std::string& log) {
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() { Release(); }
+ShaderProgram::~ShaderProgram() {
+    Release();
+}
 
 void ShaderProgram::Release() {
     if (_program) glDeleteProgram(_program);
     _program = 0;
 }
 
-bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
+bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                          std::string& error) {
     Release();
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
@@ -65,8 +68,12 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(_program); }
+void ShaderProgram::Use() const {
+    glUseProgram(_program);
+}
 
-int ShaderProgram::Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
+int ShaderProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(_program, name);
+}
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/render/TextRenderer.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <algorithm>
 #include <epoxy/gl.h>
+#include <algorithm>
 
 #include "engine/core/Debug.h"
 
@@ -12,7 +12,9 @@ namespace {
 constexpr long kKeepFrames = 120;
 }
 
-TextRenderer::~TextRenderer() { Shutdown(); }
+TextRenderer::~TextRenderer() {
+    Shutdown();
+}
 
 bool TextRenderer::Initialize(const std::string& fontFile, std::string& error) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -61,7 +63,8 @@ TextRenderer::Glyphs TextRenderer::Get(std::string_view text, int pixelSize) {
     Entry entry;
     entry.lastUsed = _frame;
     TTF_Font* font = Font(pixelSize);
-    SDL_Surface* rendered = font ? TTF_RenderUTF8_Blended(font, _key.c_str() + (_key.find('|') + 1), SDL_Color{255, 255, 255, 255})
+    SDL_Surface* rendered = font ? TTF_RenderUTF8_Blended(font, _key.c_str() + (_key.find('|') + 1),
+                                                          SDL_Color{255, 255, 255, 255})
                                  : nullptr;
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (rgba) {
@@ -69,7 +72,8 @@ TextRenderer::Glyphs TextRenderer::Get(std::string_view text, int pixelSize) {
         glBindTexture(GL_TEXTURE_2D, entry.glyphs.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba->pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -78,7 +82,8 @@ TextRenderer::Glyphs TextRenderer::Get(std::string_view text, int pixelSize) {
         entry.glyphs.width = rgba->w;
         entry.glyphs.height = rgba->h;
     } else {
-        Debug::LogWarning(std::string("text: cannot render \"") + std::string(text) + "\": " + TTF_GetError());
+        Debug::LogWarning(std::string("text: cannot render \"") + std::string(text) +
+                          "\": " + TTF_GetError());
     }
     if (rgba) SDL_FreeSurface(rgba);
     if (rendered) SDL_FreeSurface(rendered);

@@ -33,7 +33,9 @@ void AppendFixed(std::string& out, double value, int decimals) {
     out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
-void Refresh(Hub& hub) { Trace::SetWriter(hub.writer); }
+void Refresh(Hub& hub) {
+    Trace::SetWriter(hub.writer);
+}
 
 // Length of the valid UTF-8 sequence at s (0 when invalid).
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
@@ -79,7 +81,8 @@ void Trace::AddObserver(TraceObserver* observer) {
 void Trace::RemoveObserver(TraceObserver* observer) {
     Hub& hub = GetHub();
     std::lock_guard lock(hub.mutex);
-    hub.observers.erase(std::remove(hub.observers.begin(), hub.observers.end(), observer), hub.observers.end());
+    hub.observers.erase(std::remove(hub.observers.begin(), hub.observers.end(), observer),
+                        hub.observers.end());
     Refresh(hub);
 }
 
@@ -159,9 +162,15 @@ void Trace::AppendJsonString(std::string& out, std::string_view text) {
             ++i;
         } else if (c < 0x20) {
             switch (c) {
-                case '\n': out.append("\\n"); break;
-                case '\r': out.append("\\r"); break;
-                case '\t': out.append("\\t"); break;
+                case '\n':
+                    out.append("\\n");
+                    break;
+                case '\r':
+                    out.append("\\r");
+                    break;
+                case '\t':
+                    out.append("\\t");
+                    break;
                 default:
                     out.append("\\u00");
                     out.push_back(kHex[c >> 4]);

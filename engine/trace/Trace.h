@@ -58,16 +58,17 @@ private:
 
     static void AppendKey(Line line, std::string_view key);
     static void AppendValue(Line line, std::string_view value) { AppendJsonString(*line.text, value); }
-    static void AppendValue(Line line, const char* value) { AppendJsonString(*line.text, value ? value : ""); }
+    static void AppendValue(Line line, const char* value) {
+        AppendJsonString(*line.text, value ? value : "");
+    }
     static void AppendValue(Line line, const std::string& value) { AppendJsonString(*line.text, value); }
     static void AppendValue(Line line, bool value) { line.text->append(value ? "true" : "false"); }
     static void AppendValue(Line line, double value);
     static void AppendInteger(Line line, std::int64_t value);
     static void AppendUnsigned(Line line, std::uint64_t value);
     template <class T>
-    static void AppendValue(Line line, const T& value)
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    {
+    static void AppendValue(Line line,
+                            const T& value) requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         if constexpr (std::is_floating_point_v<T>) {
             AppendValue(line, double(value));
         } else if constexpr (std::is_signed_v<T>) {
@@ -77,9 +78,7 @@ private:
         }
     }
     template <class T>
-    static void AppendValue(Line line, const T& value)
-        requires(std::is_enum_v<T>)
-    {
+    static void AppendValue(Line line, const T& value) requires(std::is_enum_v<T>) {
         AppendInteger(line, std::int64_t(value));
     }
 

@@ -47,11 +47,21 @@ std::optional<std::string> TraceLine::StringField(std::string_view line, std::st
         }
         if (++i >= line.size()) break;
         switch (line[i]) {
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
             case 'u': {
                 if (i + 4 >= line.size()) return std::nullopt;
                 unsigned code = 0;
@@ -63,7 +73,8 @@ std::optional<std::string> TraceLine::StringField(std::string_view line, std::st
                 i += 4;
                 break;
             }
-            default: out.push_back(line[i]);
+            default:
+                out.push_back(line[i]);
         }
     }
     return std::nullopt;

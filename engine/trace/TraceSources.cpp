@@ -24,8 +24,12 @@ void TraceSources::Write(LogLevel level, std::string_view text) {
     Trace::Emit("log", "level", name, "text", text);
 }
 
-void TraceSources::OnSceneLoaded(Scene& scene) { Trace::Emit("scene", "name", scene.name()); }
+void TraceSources::OnSceneLoaded(Scene& scene) {
+    Trace::Emit("scene", "name", scene.name());
+}
 
-void TraceSources::OnTimeScaleChanged(float scale) { Trace::Emit("timescale", "scale", scale); }
+void TraceSources::OnTimeScaleChanged(float scale) {
+    Trace::Emit("timescale", "scale", scale);
+}
 
 }  // namespace engine

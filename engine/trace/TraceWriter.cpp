@@ -7,7 +7,9 @@ namespace engine {
 
 TraceWriter::TraceWriter(std::size_t blockSize) : _block(blockSize < 256 ? 256 : blockSize) {}
 
-TraceWriter::~TraceWriter() { Close(); }
+TraceWriter::~TraceWriter() {
+    Close();
+}
 
 bool TraceWriter::Open(const std::filesystem::path& path, std::string& error) {
     Close();

@@ -87,10 +87,11 @@ TEST(GameRunner, HeadlessScenarioRunProducesTheExpectedTraceLines) {
         summary.push_back(s);
     }
     const std::vector<std::string> expected = {
-        "scenario start",       "scenario wait",  "scene test_room",   "scenario wait",
-        "log greeter ready",        "scenario tap",   "input down",        "scenario tap",
-        "input up",             "scenario key escape", "input keydown escape", "scenario key escape",
-        "input keyup escape",   "scenario done",  "exit"};
+        "scenario start",      "scenario wait",        "scene test_room",
+        "scenario wait",       "log greeter ready",    "scenario tap",
+        "input down",          "scenario tap",         "input up",
+        "scenario key escape", "input keydown escape", "scenario key escape",
+        "input keyup escape",  "scenario done",        "exit"};
     EXPECT_EQ(summary, expected);
 
     // The tap lands in the middle of the headless view (1080 × 2340).

@@ -1,7 +1,7 @@
 #pragma once
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/TestSupport.h"
 
@@ -22,6 +22,8 @@ inline ProgramResult RunCommand(const std::string& command, const std::filesyste
     return result;
 }
 
-inline std::string Program() { return std::string("'") + PRIMAL_SHOT_EXE + "'"; }
+inline std::string Program() {
+    return std::string("'") + PRIMAL_SHOT_EXE + "'";
+}
 
 }  // namespace apptest

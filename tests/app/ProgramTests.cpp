@@ -10,8 +10,8 @@ class Program : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     ProgramResult Run(const std::string& arguments, const std::string& environment = "") {
-        return RunCommand(environment + " " + apptest::Program() + " --data-dir '" + (dir.path() / "data").string() +
-                              "' " + arguments,
+        return RunCommand(environment + " " + apptest::Program() + " --data-dir '" +
+                              (dir.path() / "data").string() + "' " + arguments,
                           dir.path() / "output.txt");
     }
 };
@@ -24,10 +24,12 @@ TEST_F(Program, HeadlessRunOf120FramesExitsCleanly) {
 
 TEST_F(Program, MalformedScenarioNamesFileStepAndReasonAndFails) {
     const auto file = dir.path() / "broken.json";
-    testsupport::WriteFile(file, R"({"steps": [{"do": "wait", "seconds": 1}, {"do": "press", "point": [2, 0]}]})");
+    testsupport::WriteFile(file,
+                           R"({"steps": [{"do": "wait", "seconds": 1}, {"do": "press", "point": [2, 0]}]})");
     const auto result = Run("--headless --scenario '" + file.string() + "'");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find(file.string() + ": step 1: \"point\" must be a normalised screen point"), std::string::npos)
+    EXPECT_NE(result.output.find(file.string() + ": step 1: \"point\" must be a normalised screen point"),
+              std::string::npos)
         << result.output;
 }
 
@@ -44,8 +46,8 @@ TEST_F(Program, NeverEndingWaitFailsAfterItsTimeoutWithNonZeroExit) {
 TEST_F(Program, HelpListsEveryFlag) {
     const auto result = Run("--help");
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay", "--seed",
-                             "--data-dir", "--screenshot", "--scene"})
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay",
+                             "--seed", "--data-dir", "--screenshot", "--scene"})
         EXPECT_NE(result.output.find(flag), std::string::npos) << flag;
 }
 

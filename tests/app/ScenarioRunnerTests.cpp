@@ -119,7 +119,8 @@ TEST(ScenarioRunner, AWaitThatNeverEndsFailsAfterItsTimeoutWithAClearLine) {
         {"do": "key", "key": "a"},
         {"do": "wait", "trace": "scene", "name": "Never", "timeout": 2}]})");
     EXPECT_EQ(h.Run(1000), ScenarioRunner::Status::Failed);
-    EXPECT_EQ(h.runner->failure(), "s.json: step 1 (wait): timed out after 2 s waiting for trace kind \"scene\" name \"Never\"");
+    EXPECT_EQ(h.runner->failure(),
+              "s.json: step 1 (wait): timed out after 2 s waiting for trace kind \"scene\" name \"Never\"");
     EXPECT_LE(h.time.frameCount, 2 + 2 * 60 + 2) << "fails at its timeout, not later";
     EXPECT_GE(h.time.frameCount, 2 * 60);
 }
@@ -128,7 +129,8 @@ TEST(ScenarioRunner, UiTargetsResolveThroughTheHookOrFailClearly) {
     {
         Harness h(R"({"steps": [{"do": "press", "target": "Canvas/Play"}]})");
         EXPECT_EQ(h.Run(10), ScenarioRunner::Status::Failed);
-        EXPECT_NE(h.runner->failure().find("step 0 (press): cannot find UI element \"Canvas/Play\": no UI resolver"),
+        EXPECT_NE(h.runner->failure().find(
+                      "step 0 (press): cannot find UI element \"Canvas/Play\": no UI resolver"),
                   std::string::npos)
             << h.runner->failure();
     }
@@ -138,12 +140,15 @@ TEST(ScenarioRunner, UiTargetsResolveThroughTheHookOrFailClearly) {
         return std::nullopt;
     };
     {
-        Harness h(R"({"steps": [{"do": "tap", "target": "Canvas/Play"}, {"do": "press", "target": "Canvas/Gone"}]})", hooks);
+        Harness h(
+            R"({"steps": [{"do": "tap", "target": "Canvas/Play"}, {"do": "press", "target": "Canvas/Gone"}]})",
+            hooks);
         EXPECT_EQ(h.Run(10), ScenarioRunner::Status::Failed);
         ASSERT_EQ(h.input.events.size(), 2u);
         EXPECT_EQ(h.input.events[0].pixel, glm::vec2(12, 34));
         EXPECT_EQ(h.input.events[1].pixel, glm::vec2(12, 34));
-        EXPECT_NE(h.runner->failure().find("step 1 (press): no UI element at path \"Canvas/Gone\""), std::string::npos);
+        EXPECT_NE(h.runner->failure().find("step 1 (press): no UI element at path \"Canvas/Gone\""),
+                  std::string::npos);
     }
 }
 
@@ -152,7 +157,8 @@ TEST(ScenarioRunner, PanelWaitsEndOnASpawnLineOrTheProbe) {
         Harness h(R"({"steps": [{"do": "wait", "panel": "WIN_PANEL"}, {"do": "key", "key": "a"}]})");
         h.Run(100, [&] {
             if (h.time.frameCount == 10) engine::Trace::Emit("panel", "action", "clear", "name", "WIN_PANEL");
-            if (h.time.frameCount == 20) engine::Trace::Emit("panel", "action", "spawn", "name", "SHOP_PANEL");
+            if (h.time.frameCount == 20)
+                engine::Trace::Emit("panel", "action", "spawn", "name", "SHOP_PANEL");
             if (h.time.frameCount == 30) engine::Trace::Emit("panel", "action", "spawn", "name", "WIN_PANEL");
         });
         ASSERT_EQ(h.input.events.size(), 2u);
@@ -162,7 +168,9 @@ TEST(ScenarioRunner, PanelWaitsEndOnASpawnLineOrTheProbe) {
         ScenarioRunner::Hooks hooks;
         bool open = false;
         hooks.isPanelOpen = [&open](std::string_view name) { return open && name == "FAIL_PANEL"; };
-        Harness h(R"({"steps": [{"do": "wait", "panel": "FAIL_PANEL", "timeout": 1}, {"do": "key", "key": "a"}]})", hooks);
+        Harness h(
+            R"({"steps": [{"do": "wait", "panel": "FAIL_PANEL", "timeout": 1}, {"do": "key", "key": "a"}]})",
+            hooks);
         h.Run(100, [&] { open = h.time.frameCount >= 40; });
         ASSERT_EQ(h.input.events.size(), 2u);
         EXPECT_EQ(h.input.events[0].frame, 41);
@@ -173,14 +181,17 @@ TEST(ScenarioRunner, QuitStopsAndScreenshotsGoToTheHookOrAreSkipped) {
     std::vector<std::string> shots;
     ScenarioRunner::Hooks hooks;
     hooks.screenshot = [&shots](const std::filesystem::path& file) { shots.push_back(file.string()); };
-    Harness h(R"({"steps": [{"do": "screenshot", "file": "one.png"}, {"do": "quit"}, {"do": "key", "key": "a"}]})", hooks);
+    Harness h(
+        R"({"steps": [{"do": "screenshot", "file": "one.png"}, {"do": "quit"}, {"do": "key", "key": "a"}]})",
+        hooks);
     EXPECT_EQ(h.Run(10), ScenarioRunner::Status::Quit);
     EXPECT_EQ(shots, std::vector<std::string>{"one.png"});
     EXPECT_TRUE(h.input.events.empty());
 
     Harness headless(R"({"steps": [{"do": "screenshot", "file": "two.png"}]})");
     EXPECT_EQ(headless.Run(10), ScenarioRunner::Status::Finished);
-    EXPECT_TRUE(headless.log.Contains(engine::LogLevel::Warning, "s.json: step 0: screenshot skipped (no window)"));
+    EXPECT_TRUE(
+        headless.log.Contains(engine::LogLevel::Warning, "s.json: step 0: screenshot skipped (no window)"));
 }
 
 }  // namespace

@@ -29,14 +29,17 @@ const BadCase kBad[] = {
     {"{\"steps\": [{\"do\": \"press\", \"point\": [\"a\", 1]}]}", 0, "\"point\" must be [x, y]"},
     {"{\"steps\": [{\"do\": \"press\", \"point\": [1.5, 0.5]}]}", 0, "within 0..1"},
     {"{\"steps\": [{\"do\": \"press\", \"point\": [0.5, 0.5], \"target\": \"A/B\"}]}", 0, "not both"},
-    {"{\"steps\": [{\"do\": \"press\", \"point\": [0.5, 0.5], \"pointt\": 1}]}", 0, "unknown field \"pointt\""},
-    {"{\"steps\": [{\"do\": \"tap\", \"point\": [0.5, 0.5], \"finger\": 12}]}", 0, "\"finger\" must be an integer"},
+    {"{\"steps\": [{\"do\": \"press\", \"point\": [0.5, 0.5], \"pointt\": 1}]}", 0,
+     "unknown field \"pointt\""},
+    {"{\"steps\": [{\"do\": \"tap\", \"point\": [0.5, 0.5], \"finger\": 12}]}", 0,
+     "\"finger\" must be an integer"},
     {"{\"steps\": [{\"do\": \"hold\", \"point\": [0.5, 0.5]}]}", 0, "\"hold\" needs \"seconds\""},
     {"{\"steps\": [{\"do\": \"press\", \"point\": [0, 0], \"at\": -1}]}", 0, "\"at\" must not be negative"},
     {"{\"steps\": [{\"do\": \"quit\", \"at\": 1, \"after\": 2}]}", 0, "either \"at\" or \"after\""},
     {"{\"steps\": [{\"do\": \"key\", \"key\": \"hyper\"}]}", 0, "unknown key \"hyper\""},
     {"{\"steps\": [{\"do\": \"key\"}]}", 0, "missing \"key\""},
-    {"{\"steps\": [{\"do\": \"key\", \"key\": \"escape\", \"down\": 1}]}", 0, "\"down\" must be true or false"},
+    {"{\"steps\": [{\"do\": \"key\", \"key\": \"escape\", \"down\": 1}]}", 0,
+     "\"down\" must be true or false"},
     {"{\"steps\": [{\"do\": \"wait\"}]}", 0, "exactly one of"},
     {"{\"steps\": [{\"do\": \"wait\", \"seconds\": 1, \"frames\": 2}]}", 0, "exactly one of"},
     {"{\"steps\": [{\"do\": \"wait\", \"frames\": 1.5}]}", 0, "\"frames\" must be a non-negative integer"},
@@ -58,7 +61,9 @@ TEST(Scenario, MalformedScriptsAreErrorsWithFileStepAndReason) {
         EXPECT_EQ(error.step, c.step);
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
         const std::string line = error.ToString();
-        EXPECT_EQ(line.rfind(c.step < 0 ? "bad.json: " : "bad.json: step " + std::to_string(c.step) + ": ", 0), 0u) << line;
+        EXPECT_EQ(
+            line.rfind(c.step < 0 ? "bad.json: " : "bad.json: step " + std::to_string(c.step) + ": ", 0), 0u)
+            << line;
         EXPECT_TRUE(scenario.actions.empty());
     }
 }

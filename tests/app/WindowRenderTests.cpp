@@ -24,7 +24,9 @@ struct Png {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     /// x, y from the top-left.
-    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+    const unsigned char* At(int x, int y) const {
+        return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+    }
 };
 
 bool LoadPng(const std::filesystem::path& path, Png& out) {
@@ -36,16 +38,21 @@ bool LoadPng(const std::filesystem::path& path, Png& out) {
     return true;
 }
 
-bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
 
 class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb, xauth): window tests skipped";
+        if (!HaveXvfb())
+            GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb, xauth): window tests skipped";
     }
     ProgramResult RunWindowed(const std::string& arguments) {
-        // Mesa and the X libraries keep a few allocations until exit; leak checks belong to the headless tests.
-        const std::string env = "env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+        // Mesa and the X libraries keep a few allocations until exit; leak checks belong to the headless
+        // tests.
+        const std::string env =
+            "env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
         return RunCommand(env + "xvfb-run -a -s '-screen 0 1280x1024x24' " + Program() + " --data-dir '" +
                               (dir.path() / "data").string() + "' " + arguments,
                           dir.path() / "output.txt");
@@ -64,7 +71,8 @@ TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText)
     EXPECT_NEAR(float(png.width) / float(png.height), 540.f / 1170.f, 0.01f);
 
     const unsigned char* centre = png.At(png.width / 2, png.height / 2);
-    EXPECT_GT(centre[0], 120) << "centre pixel " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    EXPECT_GT(centre[0], 120) << "centre pixel " << int(centre[0]) << "," << int(centre[1]) << ","
+                              << int(centre[2]);
     EXPECT_LT(centre[1], 40);
     EXPECT_LT(centre[2], 40);
 
@@ -98,8 +106,9 @@ TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText)
 TEST_F(WindowRender, ScenarioScreenshotStepSavesTheFrameInWindowMode) {
     const auto scenario = dir.path() / "shot.json";
     const auto shot = dir.path() / "step.png";
-    testsupport::WriteFile(scenario, R"({"steps": [{"do": "wait", "frames": 2}, {"do": "screenshot", "file": ")" +
-                                         shot.string() + R"("}, {"do": "wait", "frames": 1}, {"do": "quit"}]})");
+    testsupport::WriteFile(scenario,
+                           R"({"steps": [{"do": "wait", "frames": 2}, {"do": "screenshot", "file": ")" +
+                               shot.string() + R"("}, {"do": "wait", "frames": 1}, {"do": "quit"}]})");
     const auto result = RunWindowed("--scene test_empty --scenario '" + scenario.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     Png png;

@@ -19,9 +19,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {PrimitiveType::Box, true, {}},      {PrimitiveType::Sphere, true, {}},
-    {PrimitiveType::Capsule, true, {}},  {PrimitiveType::Cylinder, true, {}},
-    {PrimitiveType::Cone, true, {}},     {PrimitiveType::Plane, false, {0, 1, 0}},
+    {PrimitiveType::Box, true, {}},           {PrimitiveType::Sphere, true, {}},
+    {PrimitiveType::Capsule, true, {}},       {PrimitiveType::Cylinder, true, {}},
+    {PrimitiveType::Cone, true, {}},          {PrimitiveType::Plane, false, {0, 1, 0}},
     {PrimitiveType::Quad, false, {0, 0, -1}},
 };
 
@@ -52,7 +52,8 @@ TEST_P(PrimitiveMesh, HasUnitNormalsIndicesInRangeAndOutwardWinding) {
             const MeshVertex& d = mesh.vertices[mesh.indices[t + 2]];
             const glm::vec3 cross = glm::cross(b.position - a.position, d.position - a.position);
             ASSERT_GT(glm::length(cross), 1e-7f) << "degenerate triangle " << t / 3;
-            EXPECT_GT(glm::dot(cross, a.normal + b.normal + d.normal), 0) << "winding disagrees with normals, triangle " << t / 3;
+            EXPECT_GT(glm::dot(cross, a.normal + b.normal + d.normal), 0)
+                << "winding disagrees with normals, triangle " << t / 3;
             const glm::vec3 centroid = (a.position + b.position + d.position) / 3.f;
             if (c.closed) {
                 EXPECT_GT(glm::dot(cross, centroid), 0) << "faces inwards, triangle " << t / 3;
@@ -79,7 +80,8 @@ TEST(MeshGenerator, RoundPrimitivesApproachTheirExactAreas) {
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
             const glm::vec3 a = mesh.vertices[mesh.indices[t]].position;
             total += glm::length(glm::cross(mesh.vertices[mesh.indices[t + 1]].position - a,
-                                            mesh.vertices[mesh.indices[t + 2]].position - a)) / 2;
+                                            mesh.vertices[mesh.indices[t + 2]].position - a)) /
+                     2;
         }
         return total;
     };

@@ -30,10 +30,12 @@ TEST(ProceduralTexture, EveryNamedTextureIsOpaqueDeterministicAndTiles) {
             }
             // Across the wrap the step is no larger than steps inside the image.
             seam = std::max(seam, std::abs(Luma(image, 63, y) - Luma(image, 0, y)));
-            for (int x = 1; x < 64; ++x) inner = std::max(inner, std::abs(Luma(image, x, y) - Luma(image, x - 1, y)));
+            for (int x = 1; x < 64; ++x)
+                inner = std::max(inner, std::abs(Luma(image, x, y) - Luma(image, x - 1, y)));
             // The same along the other axis (x and y swapped).
             seamV = std::max(seamV, std::abs(Luma(image, y, 63) - Luma(image, y, 0)));
-            for (int x = 1; x < 64; ++x) innerV = std::max(innerV, std::abs(Luma(image, y, x) - Luma(image, y, x - 1)));
+            for (int x = 1; x < 64; ++x)
+                innerV = std::max(innerV, std::abs(Luma(image, y, x) - Luma(image, y, x - 1)));
         }
         EXPECT_GT(hi - lo, 20) << "no visible pattern";
         EXPECT_LE(seam, inner + 2);

@@ -24,8 +24,8 @@ TEST(Trace, LinesAreJsonObjectsWithFrameTimesKindAndTypedFields) {
     Trace::SetTime(&time);
     tracetest::TraceCollector collector;
     const std::string owned = "owned";
-    Trace::Emit("probe", "text", "plain", "owned", owned, "int", -7, "big", std::uint64_t(1) << 40, "float", 0.1f,
-                "flag", true, "mode", Mode::Slow, "nan", std::nan(""), "inf",
+    Trace::Emit("probe", "text", "plain", "owned", owned, "int", -7, "big", std::uint64_t(1) << 40, "float",
+                0.1f, "flag", true, "mode", Mode::Slow, "nan", std::nan(""), "inf",
                 std::numeric_limits<double>::infinity());
     Trace::SetTime(nullptr);
     ASSERT_EQ(collector.lines.size(), 1u);
