@@ -107,16 +107,30 @@ void BuildDemo(engine::Scene& scene) {
     hud.AddSprite("lock", {0.86f, 0.84f, 0.08f, 0.04f});
 }
 
-// A red cube filling the middle of the view in front of the sky, and a dark panel with "关卡" near the
-// top: the render test samples both.
+// A red cube filling the middle of the view in front of the sky, a dark panel with "关卡" near the top,
+// and in the bottom-left corner the image of a second camera (a green ball on yellow) drawn into a
+// render texture: the render test samples all three.
 void BuildTestCube(engine::Scene& scene) {
     AddSkyAndSun(scene);
     AddCamera(scene, {0, 0, -5}, {0, 0, 0});
     Prop(scene, "Red Cube", PrimitiveType::Box, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, Colored({1, 0, 0}),
          {10, 25, 0});
+
+    Prop(scene, "Green Ball", PrimitiveType::Sphere, {100, 0, 0}, {1, 1, 1}, Colored({0, 1, 0}));
+    auto& inset = scene.CreateGameObject("Inset Camera");
+    inset.transform().SetPosition({100, 0, -3});
+    auto& insetCamera = inset.AddComponent<engine::Camera>();
+    insetCamera.clearFlags = engine::Camera::ClearFlags::SolidColor;
+    insetCamera.backgroundColor = {1, 1, 0, 1};
+    insetCamera.targetTexture =
+        std::make_shared<engine::RenderTexture>(engine::RenderTexture{"inset", 128, 128});
+
     auto& hud = scene.CreateGameObject("Test HUD").AddComponent<DemoHud>();
     hud.AddRect({0.25f, 0.8f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 1}, 0);
     hud.AddText("关卡", {0.25f, 0.8f, 0.5f, 0.1f}, 0.06f);
+    // Square in pixels: 0.3 of the width, as tall.
+    DemoHud::Element& image = hud.AddSprite("inset", {0.02f, 0.02f, 0.3f, 0.3f * 540.f / 1170.f});
+    image.kind = engine::OverlayDrawList::Kind::Texture;
 }
 
 void BuildEmpty(engine::Scene& scene) {

@@ -14,6 +14,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <unistd.h>
+
 #include "tests/app/ProgramRun.h"
 
 using namespace apptest;
@@ -53,8 +55,10 @@ protected:
         // tests.
         const std::string env =
             "env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
-        return RunCommand(env + "xvfb-run -a -s '-screen 0 1280x1024x24' " + Program() + " --data-dir '" +
-                              (dir.path() / "data").string() + "' " + arguments,
+        // Test programs running side by side start their search for a free X display at different numbers.
+        const std::string display = std::to_string(100 + (::getpid() % 400) * 2);
+        return RunCommand(env + "xvfb-run -a -n " + display + " -s '-screen 0 1280x1024x24' " + Program() +
+                              " --data-dir '" + (dir.path() / "data").string() + "' " + arguments,
                           dir.path() / "output.txt");
     }
     testsupport::TempDir dir;
@@ -101,6 +105,20 @@ TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText)
     EXPECT_GT(brightLeft, area / 200);
     EXPECT_GT(brightRight, area / 200);
     EXPECT_GT(dark, area / 2) << "the panel behind the text is missing";
+
+    // The inset camera's render texture, shown by the overlay over x 0.02–0.32 of the view width from the
+    // bottom-left (square in pixels, 0.02 of the height up): yellow background near its corner, the green
+    // ball in its middle.
+    const int side = png.width * 3 / 10, left = png.width * 2 / 100,
+              bottom = png.height - png.height * 2 / 100;
+    const unsigned char* corner = png.At(left + side / 10, bottom - side / 10);
+    EXPECT_GT(corner[0], 200);
+    EXPECT_GT(corner[1], 200);
+    EXPECT_LT(corner[2], 60) << "no render texture image in the corner";
+    const unsigned char* ball = png.At(left + side / 2, bottom - side / 2);
+    EXPECT_LT(ball[0], 60);
+    EXPECT_GT(ball[1], 100);
+    EXPECT_LT(ball[2], 60);
 }
 
 TEST_F(WindowRender, ScenarioScreenshotStepSavesTheFrameInWindowMode) {
