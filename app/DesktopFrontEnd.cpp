@@ -1,5 +1,6 @@
 #include "app/DesktopFrontEnd.h"
 
+#include <SDL2/SDL.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -70,6 +71,13 @@ void DesktopFrontEnd::Present(engine::World& world) {
     }
     _pendingScreenshots.clear();
     _window.Swap();
+    // Without vsync (some virtual displays) keep to about 60 frames a second instead of spinning.
+    if (SDL_GL_GetSwapInterval() == 0) {
+        const Uint64 now = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
+        const double elapsed = _lastSwap ? double(now - _lastSwap) / double(frequency) : 0;
+        if (elapsed < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - elapsed) * 1000));
+        _lastSwap = SDL_GetPerformanceCounter();
+    }
 }
 
 void DesktopFrontEnd::RequestScreenshot(const std::filesystem::path& file) {

@@ -56,6 +56,7 @@ private:
     engine::World* _lastWorld = nullptr;
     bool _screenshotKey = false;
     int _screenshotCounter = 0;
+    unsigned long long _lastSwap = 0;
 };
 
 }  // namespace primal
