@@ -1,38 +1,68 @@
-// The game's executable. Until the window front end exists it runs the engine headless.
-#include <CLI/CLI.hpp>
-
+// The game's executable: the desktop window by default, or headless for tests and scripted runs.
+#include <SDL2/SDL.h>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "engine/core/World.h"
+#include "app/AppOptions.h"
+#include "app/DemoHud.h"
+#include "app/DesktopFrontEnd.h"
+#include "app/GameRunner.h"
 #include "engine/storage/Application.h"
-#include "engine/storage/PlayerPrefs.h"
+
+namespace {
+
+void OnSignal(int) {
+    primal::GameRunner::RequestStop();
+}
+
+std::string DefaultDataDir() {
+    char* path = SDL_GetPrefPath(engine::Application::companyName, engine::Application::productName);
+    if (path == nullptr) return {};
+    std::string result = path;
+    SDL_free(path);
+    return result;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Primal Shot"};
-    bool headless = false;
-    long frames = 0;
-    double seconds = 0;
-    unsigned long long seed = 0x5EED;
-    std::string dataDir;
-    app.add_flag("--headless", headless, "Run without a window at simulated 60 Hz");
-    app.add_option("--frames", frames, "Stop after this many frames");
-    app.add_option("--seconds", seconds, "Stop after this many simulated seconds");
-    app.add_option("--seed", seed, "Seed of the random generator");
-    app.add_option("--data-dir", dataDir, "Folder of save files and preferences");
-    CLI11_PARSE(app, argc, argv);
+    primal::AppOptions options;
+    if (int code = primal::ParseCommandLine(argc, argv, options); code >= 0) return code;
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
 
-    if (!dataDir.empty() && !engine::Application::SetPersistentDataPath(dataDir)) return 1;
-    engine::PlayerPrefs::Load();
-
-    engine::World world(nullptr, seed);
-    if (frames <= 0 && seconds <= 0) seconds = 1;
-    const float step = 1.f / 60.f;
-    for (long frame = 0;; ++frame) {
-        if (frames > 0 && frame >= frames) break;
-        if (seconds > 0 && world.time.unscaledTime >= seconds) break;
-        world.RunFrame(step);
+    std::unique_ptr<primal::DesktopFrontEnd> window;
+    if (!options.headless) {
+        if (!HasDisplay()) {
+            std::fprintf(stderr,
+                         "No display: $DISPLAY and $WAYLAND_DISPLAY are empty. Run headless instead, e.g.\n"
+                         "  primal-shot --headless --seconds 10\n"
+                         "or under a virtual display:  xvfb-run -a primal-shot\n");
+            return primal::GameRunner::kExitError;
+        }
+        window = std::make_unique<primal::DesktopFrontEnd>();
+        std::string error;
+        if (!window->Open(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return primal::GameRunner::kExitError;
+        }
+        window->AddOverlaySource(primal::DemoHud::Collect);
     }
-    std::printf("Primal Shot: ran %ld frames headless\n", world.time.frameCount);
-    return 0;
+
+    primal::GameRunner runner(options, window.get());
+    const int code = runner.Run();
+    std::printf("Primal Shot: ran %ld frames%s\n", runner.framesRun(), options.headless ? " headless" : "");
+    window.reset();
+    SDL_Quit();
+    return code;
 }

@@ -1,0 +1,107 @@
+#include "engine/render/TextRenderer.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <epoxy/gl.h>
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+constexpr long kKeepFrames = 120;
+}
+
+TextRenderer::~TextRenderer() {
+    Shutdown();
+}
+
+bool TextRenderer::Initialize(const std::string& fontFile, std::string& error) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("text: SDL2_ttf cannot start: ") + TTF_GetError();
+        return false;
+    }
+    _ttfStarted = true;
+    _fontFile = fontFile;
+    if (Font(32) == nullptr) {
+        error = "text: font " + fontFile + " cannot be loaded: " + TTF_GetError();
+        return false;
+    }
+    return true;
+}
+
+void TextRenderer::Shutdown() {
+    for (auto& [key, entry] : _cache)
+        if (entry.glyphs.texture) glDeleteTextures(1, &entry.glyphs.texture);
+    _cache.clear();
+    for (auto& [size, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    _fonts.clear();
+    if (_ttfStarted) TTF_Quit();
+    _ttfStarted = false;
+}
+
+_TTF_Font* TextRenderer::Font(int pixelSize) {
+    auto it = _fonts.find(pixelSize);
+    if (it != _fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(_fontFile.c_str(), pixelSize, 0);
+    _fonts[pixelSize] = font;
+    return font;
+}
+
+TextRenderer::Glyphs TextRenderer::Get(std::string_view text, int pixelSize) {
+    if (text.empty() || !_ttfStarted) return {};
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    _key.assign(std::to_string(pixelSize));
+    _key.push_back('|');
+    _key.append(text);
+    auto it = _cache.find(_key);
+    if (it != _cache.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.glyphs;
+    }
+    Entry entry;
+    entry.lastUsed = _frame;
+    TTF_Font* font = Font(pixelSize);
+    SDL_Surface* rendered = font ? TTF_RenderUTF8_Blended(font, _key.c_str() + (_key.find('|') + 1),
+                                                          SDL_Color{255, 255, 255, 255})
+                                 : nullptr;
+    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (rgba) {
+        glGenTextures(1, &entry.glyphs.texture);
+        glBindTexture(GL_TEXTURE_2D, entry.glyphs.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba->pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        entry.glyphs.width = rgba->w;
+        entry.glyphs.height = rgba->h;
+    } else {
+        Debug::LogWarning(std::string("text: cannot render \"") + std::string(text) +
+                          "\": " + TTF_GetError());
+    }
+    if (rgba) SDL_FreeSurface(rgba);
+    if (rendered) SDL_FreeSurface(rendered);
+    // A failed text is cached too, so it is reported once and not retried every frame.
+    return _cache.emplace(_key, entry).first->second.glyphs;
+}
+
+void TextRenderer::EndFrame() {
+    ++_frame;
+    if (_frame % 60 != 0) return;
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        if (_frame - it->second.lastUsed > kKeepFrames) {
+            if (it->second.glyphs.texture) glDeleteTextures(1, &it->second.glyphs.texture);
+            it = _cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
