@@ -225,13 +225,17 @@ void Animator::CrossFade(std::string_view state, float seconds, float normalized
 }
 
 void Animator::StartTransition(int destination, float duration, float offset) {
-    if (_next.state >= 0) FinishFade();  // an interrupted fade completes at once
+    const auto keep = _bound;  // state names stay valid if a handler swaps the controller
+    if (_next.state >= 0) {
+        FinishFade();  // an interrupted fade completes at once
+        if (_bound != keep) return;
+    }
     const float start = offset * StateLength(destination);
-    const std::string_view name = _bound->states()[std::size_t(destination)].name;
+    const std::string_view name = keep->states()[std::size_t(destination)].name;
     if (duration <= 0) {
         const int old = _current.state;
         _current = {destination, start, start};
-        if (old >= 0) stateExited.Invoke(_bound->states()[std::size_t(old)].name);
+        if (old >= 0) stateExited.Invoke(keep->states()[std::size_t(old)].name);
         stateEntered.Invoke(name);
     } else {
         _next = {destination, start, start};
@@ -242,11 +246,12 @@ void Animator::StartTransition(int destination, float duration, float offset) {
 }
 
 void Animator::FinishFade() {
+    const auto keep = _bound;
     const int old = _current.state;
     _current = _next;
     _next = {};
     _fadeElapsed = _fadeDuration = 0;
-    if (old >= 0) stateExited.Invoke(_bound->states()[std::size_t(old)].name);
+    if (old >= 0) stateExited.Invoke(keep->states()[std::size_t(old)].name);
 }
 
 bool Animator::Passes(const AnimatorController::Transition& t, const Playing& playing) const {
@@ -314,6 +319,7 @@ void Animator::Step(float deltaTime) {
     if (_enterPending) {
         _enterPending = false;
         stateEntered.Invoke(bound->states()[std::size_t(_current.state)].name);
+        if (controller != bound || _bound != bound || _current.state < 0) return;
     }
     const float step = deltaTime * speed;
     auto advance = [&](Playing& p) {
@@ -327,11 +333,13 @@ void Animator::Step(float deltaTime) {
     }
     const Playing current = _current, next = _next;
     RaiseClipEvents(current);
+    if (controller != bound || _bound != bound) return;
     if (next.state >= 0) RaiseClipEvents(next);
-    if (controller != bound || _current.state < 0) return;
+    if (controller != bound || _bound != bound || _current.state < 0) return;
     if (_next.state >= 0 && _fadeElapsed >= _fadeDuration) FinishFade();
+    if (controller != bound || _bound != bound) return;
     EvaluateTransitions();
-    if (controller != bound || _current.state < 0) return;
+    if (controller != bound || _bound != bound || _current.state < 0) return;
     Sample();
 }
 

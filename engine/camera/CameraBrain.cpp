@@ -8,7 +8,13 @@
 
 namespace engine {
 
-void CameraBrain::OnEnable() { world().GetSystem<CameraRigSystem>().Register(*this); }
+void CameraBrain::OnEnable() {
+    // Coming back after a pause in driving: the next live camera cuts in rather than blending from a stale pose.
+    _wasLive = _blending = _wrote = false;
+    _active.Reset();
+    _from.Reset();
+    world().GetSystem<CameraRigSystem>().Register(*this);
+}
 
 void CameraBrain::OnDisable() {
     if (auto* rig = world().FindSystem<CameraRigSystem>()) rig->Unregister(*this);

@@ -318,3 +318,25 @@ TEST(Animator, RotationCurvesTurnByEulerAnglesPastHalfATurn) {
     const glm::vec3 f = gun.slide.transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(glm::distance(f, glm::vec3(-1, 0, 0)), 0, 1e-4);
 }
+
+TEST(Animator, AHandlerMaySwapTheControllerMidStep) {
+    struct Swap {
+        Animator* animator;
+        std::shared_ptr<const AnimatorController> to;
+        bool done = false;
+    };
+    auto other = std::make_shared<AnimatorController>();
+    other->AddState("Other");
+    Gun gun(ReloadController());  // the animator holds the only reference to it
+    Swap swap{&gun.animator, other};
+    gun.animator.stateExited.Add(&swap, [s = &swap](std::string_view) {
+        if (std::exchange(s->done, true)) return;
+        s->animator->controller = s->to;
+        (void)s->animator->GetCurrentStateInfo();  // binds the new one: the old controller is released
+    });
+    gun.Frames(1);
+    gun.animator.SetTrigger("Reload");
+    gun.Frames(2);
+    EXPECT_TRUE(swap.done);
+    EXPECT_EQ(gun.state(), "Other");
+}
