@@ -152,6 +152,12 @@ private:
     GameObject& CloneTree(const GameObject& source, GameObject* parent, Scene* scene, CloneMap& map,
                           std::vector<Component*>& copies);
     void MarkPending(GameObject& go);
+    // By index over the count at the start: a hook may create a system (GetSystem), which grows the list.
+    template <class Hook>
+    void ForEachSystem(Hook hook) {
+        const std::size_t count = _systems.size();
+        for (std::size_t i = 0; i < count; ++i) hook(*_systems[i].second);
+    }
 
     std::unique_ptr<Clock> _clock;
     double _lastClock = 0;

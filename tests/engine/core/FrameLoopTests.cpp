@@ -75,3 +75,35 @@ TEST(FrameLoop, TimeScaleChangesAreAnnouncedOnce) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(world.time.timeScale(), 0.f);
 }
+
+namespace {
+struct LateSystem : WorldSystem {
+    explicit LateSystem(World&) {}
+    int afterRoutines = 0;
+    void OnAfterRoutines() override { ++afterRoutines; }
+};
+// Creates several systems from inside its own hook, so the system list grows (and reallocates) mid-walk.
+struct SpawningSystem : WorldSystem {
+    explicit SpawningSystem(World& w) : world(w) {}
+    World& world;
+    void OnAfterRoutines() override { world.GetSystem<LateSystem>(); }
+};
+template <int N>
+struct Filler : WorldSystem {
+    explicit Filler(World&) {}
+};
+}  // namespace
+
+TEST(FrameLoop, SystemCreatedDuringASystemHookJoinsFromTheNextWalk) {
+    World world;
+    world.GetSystem<SpawningSystem>();
+    world.GetSystem<Filler<0>>();
+    world.GetSystem<Filler<1>>();
+    world.GetSystem<Filler<2>>();
+    world.RunFrame(1.f / 60);
+    auto* late = world.FindSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->afterRoutines, 0);
+    world.RunFrame(1.f / 60);
+    EXPECT_EQ(late->afterRoutines, 1);
+}
