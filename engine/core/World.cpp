@@ -55,7 +55,7 @@ void World::RunFrame(float realDelta) {
     time.deltaTime = dt;
     time.time += dt;
 
-    for (auto& [type, system] : _systems) system->OnInput();
+    ForEachSystem([&](WorldSystem& s) { s.OnInput(); });
     RunStarts();
 
     // Fixed steps follow game time: none at a time scale of 0, more at higher scales (capped).
@@ -73,7 +73,7 @@ void World::RunFrame(float realDelta) {
             if (c._started && !c._destroyPending && !c._ownerDestroyPending) c.FixedUpdate();
         });
         --_iterating;
-        for (auto& [type, system] : _systems) system->OnFixedStep(time.fixedDeltaTime);
+        ForEachSystem([&](WorldSystem& s) { s.OnFixedStep(time.fixedDeltaTime); });
         _routines.ResumeFixedStep();
         time.inFixedTimeStep = false;
         time.deltaTime = dt;
@@ -89,7 +89,7 @@ void World::RunFrame(float realDelta) {
     CompactLists();
 
     _routines.ResumeFrame();
-    for (auto& [type, system] : _systems) system->OnAfterRoutines();
+    ForEachSystem([&](WorldSystem& s) { s.OnAfterRoutines(); });
 
     ++_iterating;
     RunRound(_late, [](Component& c) {
@@ -97,12 +97,12 @@ void World::RunFrame(float realDelta) {
     });
     --_iterating;
     CompactLists();
-    for (auto& [type, system] : _systems) system->OnAfterLateUpdate();
+    ForEachSystem([&](WorldSystem& s) { s.OnAfterLateUpdate(); });
 
     ProcessDestroys();
     _sceneManager.ProcessEndOfFrame();
     ProcessDestroys();
-    for (auto& [type, system] : _systems) system->OnEndOfFrame();
+    ForEachSystem([&](WorldSystem& s) { s.OnEndOfFrame(); });
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -289,7 +289,7 @@ void World::DestroyCallbacks(GameObject& go) {
         if (c._routines > 0) _routines.StopAll(&c);
     }
     for (std::size_t i = 0; i < go._children.size(); ++i) DestroyCallbacks(*go._children[i]);
-    for (auto& [type, system] : _systems) system->OnGameObjectDestroyed(go);
+    ForEachSystem([&](WorldSystem& s) { s.OnGameObjectDestroyed(go); });
 }
 
 void World::DestroyGameObjectNow(GameObject& go) {

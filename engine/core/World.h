@@ -143,6 +143,13 @@ private:
     GameObject& CloneTree(const GameObject& source, GameObject* parent, Scene* scene, CloneMap& map,
                           std::vector<Component*>& copies);
     void MarkPending(GameObject& go);
+    /// By index over the count at the start: a system created meanwhile (GetSystem from a callback) joins
+    /// the next walk instead of invalidating this one.
+    template <class F>
+    void ForEachSystem(F&& call) {
+        const std::size_t count = _systems.size();
+        for (std::size_t i = 0; i < count; ++i) call(*_systems[i].second);
+    }
 
     std::unique_ptr<Clock> _clock;
     double _lastClock = 0;
