@@ -26,7 +26,8 @@ void Graphic::Awake() {
 
 void Graphic::OnEnable() {
     RectTransform::Ensure(gameObject()).mutableParts().graphic = this;
-    world().GetSystem<UISystem>().MarkChanged();
+    // Canvases create the UI system; a graphic needs none until it sits under one.
+    if (auto* ui = world().FindSystem<UISystem>()) ui->MarkChanged();
 }
 
 void Graphic::OnDisable() {
