@@ -18,6 +18,17 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
 public:
     enum class MovementType { Unrestricted, Clamped };
 
+    ScrollRect() = default;
+    /// A copy is not being dragged.
+    ScrollRect(const ScrollRect& other)
+        : Component(other),
+          content(other.content),
+          viewport(other.viewport),
+          horizontal(other.horizontal),
+          vertical(other.vertical),
+          movementType(other.movementType),
+          onValueChanged(other.onValueChanged) {}
+
     Ref<RectTransform> content;
     /// The visible window; this object's rect when unset.
     Ref<RectTransform> viewport;

@@ -31,6 +31,15 @@ public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
+    Selectable() = default;
+    /// A copy (Instantiate) is not pressed or hovered, whatever the original is.
+    Selectable(const Selectable& other)
+        : Component(other),
+          transition(other.transition),
+          colors(other.colors),
+          targetGraphic(other.targetGraphic),
+          _interactable(other._interactable) {}
+
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     Ref<Graphic> targetGraphic;

@@ -142,3 +142,24 @@ TEST_F(ButtonTest, TwoFingersHoldTwoButtonsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, ACopyOfAHeldButtonIsNotHeldAndClicksOnItsOwn) {
+    Down({50, 50});
+    ASSERT_TRUE(a->isPressing());
+    GameObject& copy = Instantiate(a->gameObject(), &a->transform().parent()->gameObject().transform());
+    auto* twin = copy.GetComponent<Button>();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_FALSE(twin->isPressing());
+    EXPECT_EQ(twin->onClick.Count(), 0u) << "subscriptions stay with the original";
+    RectTransform::Of(copy)->SetAnchoredPosition({500, 500});
+    Up({50, 50});
+    int twinClicks = 0;
+    twin->onClick.Add(this, [n = &twinClicks]() { ++*n; });
+    Tap({550, 550});
+    EXPECT_EQ(twinClicks, 1);
+    EXPECT_EQ(clicks, std::vector<std::string>{"A"});
+}
+
+}  // namespace

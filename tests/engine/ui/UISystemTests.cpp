@@ -324,3 +324,74 @@ TEST_F(UIFixture, WorldSpaceCanvasesKeepTheirTransformAndTakePressesThroughTheCa
 }
 
 }  // namespace
+
+namespace {
+
+/// The game's pattern: a full-screen, invisible background target that follows one press from down to
+/// up, reporting holds every frame from its own Update, with buttons drawn over it.
+struct TouchSurface : Component, IPointerDownHandler, IPointerUpHandler, IPointerMoveHandler {
+    std::vector<std::string>* log = nullptr;
+    bool pressing = false;
+    glm::vec2 last{0};
+    void OnPointerDown(const PointerEventData& d) override {
+        pressing = true;
+        last = d.position;
+        log->push_back("down");
+    }
+    void OnPointerUp(const PointerEventData& d) override {
+        pressing = false;
+        last = d.position;
+        log->push_back("up");
+    }
+    void OnPointerMove(const PointerEventData& d) override { last = d.position; }
+    void Update() override {
+        if (pressing) log->push_back("hold " + std::to_string(int(last.x)));
+    }
+};
+
+TEST_F(UIFixture, TheTouchSurfaceFollowsAPressEvenOverButtonsAndNeverSeesPressesOnThem) {
+    Canvas& canvas = MakeCanvas("UIRoot");
+    auto& surfaceImage = MakeStretch("TapSurface", canvas.transform()).gameObject().AddComponent<Image>();
+    surfaceImage.backgroundTarget = true;
+    surfaceImage.color.w = 0;
+    auto& surface = surfaceImage.gameObject().AddComponent<TouchSurface>();
+    surface.log = &events;
+    MakeButton("Pause", canvas.transform(), 900, 1900, 100, 100);
+
+    Down({100, 100});
+    EXPECT_FALSE(ui.IsPointerOverUI(1));
+    MoveTo({950, 1950});  // slides over the button: the press stays the surface's
+    Up({950, 1950});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "hold 100", "hold 950", "up"}));
+    EXPECT_TRUE(clicks.empty());
+
+    events.clear();
+    Tap({950, 1950});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Pause"});
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(UIFixture, ASceneChangeInTheMiddleOfAPressLeavesNothingDangling) {
+    auto build = [this](const char* button) {
+        return [this, button](Scene&) {
+            Canvas& canvas = MakeCanvas("UI");
+            MakeButton(button, canvas.transform(), 0, 0, 500, 500);
+        };
+    };
+    world.sceneManager().RegisterScene("one", build("One"));
+    world.sceneManager().RegisterScene("two", build("Two"));
+    world.sceneManager().LoadScene("one");
+    Frame();
+    Down({100, 100});
+    ASSERT_TRUE(ui.IsPointerOverUI(1));
+    world.sceneManager().LoadScene("two");
+    Frame();
+    MoveTo({120, 120});
+    Up({120, 120});
+    EXPECT_TRUE(clicks.empty()) << "the press belonged to a button that is gone";
+    Tap({100, 100});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Two"});
+    EXPECT_EQ(ui.drawList().size(), 1u);
+}
+
+}  // namespace
