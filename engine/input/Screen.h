@@ -8,6 +8,7 @@ namespace engine {
 /// The drawable surface: size in pixels, density and the safe area (the part not covered by notches,
 /// rounded corners or system bars). Screen coordinates have their origin at the bottom-left corner,
 /// x to the right and y upwards, in pixels. The front end sets the values; everyone else reads them.
+/// Until it does, the screen is a 1080 x 1920 portrait phone at 420 dpi.
 class Screen {
 public:
     int width() const { return _width; }

@@ -178,10 +178,16 @@ TEST_F(UIFixture, FillParametersAndGroupAlphaReachTheDrawList) {
     timer.fillOrigin = 2;
     timer.fillClockwise = false;
     timer.SetFillAmount(0.25f);
+    auto& own = MakeStretch("Own", inner);
+    auto& ownGroup = own.gameObject().AddComponent<CanvasGroup>();
+    ownGroup.alpha = 0.9f;
+    ownGroup.ignoreParentGroups = true;
+    MakeImage("Badge", own, 0, 0, 10, 10);
     Frame();
 
     const UIDrawList& list = ui.drawList();
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[1].color.w, 0.9f) << "a group that ignores its parents starts afresh";
     const UIDrawItem& item = list[0];
     EXPECT_EQ(item.kind, UIDrawKind::Image);
     EXPECT_EQ(list.Name(item), "radial_ring");
