@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/input/Screen.h"
+
+namespace engine {
+
+/// Fits its RectTransform to the screen's safe area: anchors at the safe area's edges as fractions of the
+/// screen, no offsets. Put it on a full-screen child of a screen-space canvas; the UI system re-fits it
+/// whenever the screen changes.
+class SafeArea : public Component {
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Fits now to the screen's safe area.
+    void Apply(const Screen& screen);
+
+private:
+    friend class UISystem;
+    std::uint64_t _appliedVersion = 0;
+};
+
+}  // namespace engine
