@@ -2,6 +2,11 @@
 add_library(primal_options INTERFACE)
 target_compile_options(primal_options INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 target_compile_definitions(primal_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+# GCC 12 reports std::string copies as out of bounds at -O2/-O3 (its known false positives in
+# libstdc++'s inlined memcpy); the sanitized build keeps these checks on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT PRIMAL_SANITIZE)
+  target_compile_options(primal_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
 if(PRIMAL_SANITIZE)
   target_compile_options(primal_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   target_link_options(primal_options INTERFACE -fsanitize=address,undefined)
