@@ -405,18 +405,21 @@ void EventStore::ReportOutcome(const WriteOutcome& outcome) {
 }
 
 void EventStore::MarkProcessed(std::uint64_t count, bool committedNew) {
+    // The listener hears of new records before Flush() waiters are released, so a caller that flushed
+    // can rely on the uploader having been told.
+    if (committedNew) {
+        std::function<void()> listener;
+        {
+            std::lock_guard lock(_listenerMutex);
+            listener = _commitListener;
+        }
+        if (listener) listener();
+    }
     {
         std::lock_guard lock(_queueMutex);
         _processed += count;
     }
     _processedChanged.notify_all();
-    if (!committedNew) return;
-    std::function<void()> listener;
-    {
-        std::lock_guard lock(_listenerMutex);
-        listener = _commitListener;
-    }
-    if (listener) listener();
 }
 
 void EventStore::Shutdown() {

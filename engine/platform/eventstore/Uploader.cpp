@@ -202,10 +202,15 @@ void Uploader::WorkerLoop() {
     std::unique_lock lock(_wakeMutex);
     while (!_stopping) {
         _newRecords = false;
+        _idle = false;
         lock.unlock();
         PollResult result = Poll();
         lock.lock();
         if (_stopping) break;
+        if (result.idle || result.attempts == 0) {
+            _idle = true;
+            _wake.notify_all();
+        }
         if (result.idle) {
             _wake.wait(lock, [&] { return _stopping || _newRecords; });
             if (_stopping) break;
@@ -217,6 +222,11 @@ void Uploader::WorkerLoop() {
             if (wait > TimePoint::duration::zero()) _wake.wait_for(lock, wait, [&] { return _stopping; });
         }
     }
+}
+
+bool Uploader::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(_wakeMutex);
+    return _wake.wait_for(lock, timeout, [&] { return _stopping || (_idle && !_newRecords); });
 }
 
 const std::string& Uploader::UploadUrl(Endpoint endpoint) const { return _endpoints[EndpointIndex(endpoint)].url; }

@@ -78,6 +78,9 @@ public:
     void Start();
     /// Cancels the upload in flight (its records stay stored) and stops the worker. Final.
     void Stop();
+    /// Worker mode: waits until the worker has nothing left to send (or only records waiting out a
+    /// backoff). False when the time ran out.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
     /// Full address uploads of an endpoint go to; empty when it is off.
     const std::string& UploadUrl(Endpoint endpoint) const;
@@ -117,6 +120,7 @@ private:
     std::mutex _wakeMutex;
     std::condition_variable _wake;
     bool _newRecords = false;
+    bool _idle = false;
     bool _stopping = false;
     std::thread _worker;
 };
