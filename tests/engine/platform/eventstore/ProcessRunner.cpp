@@ -49,13 +49,14 @@ bool WaitWithTimeout(pid_t pid, std::chrono::milliseconds timeout, int& status) 
 }  // namespace
 
 ProcessResult RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
-                         const std::filesystem::path& output) {
+                         const std::filesystem::path& output, const std::filesystem::path& errors) {
     ProcessResult result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    std::string target = output.empty() ? std::string("/dev/null") : output.string();
-    posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string outTarget = output.empty() ? std::string("/dev/null") : output.string();
+    std::string errTarget = errors.empty() ? std::string("/dev/null") : errors.string();
+    posix_spawn_file_actions_addopen(&actions, 1, outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     auto args = ArgvOf(argv);
     pid_t pid = -1;

@@ -16,10 +16,10 @@ struct ProcessResult {
     int status = -1;
 };
 
-/// Runs argv[0] with the arguments, standard output and error going to `output` (or /dev/null when it is
-/// empty), and waits at most `timeout` before killing it.
+/// Runs argv[0] with the arguments, standard output going to `output` and standard error to `errors`
+/// (each /dev/null when empty), and waits at most `timeout` before killing it.
 ProcessResult RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
-                         const std::filesystem::path& output = {});
+                         const std::filesystem::path& output = {}, const std::filesystem::path& errors = {});
 
 /// A child whose standard output is a pipe to this process; killed and reaped when the object goes away.
 class ChildProcess {
