@@ -90,6 +90,7 @@ std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settin
     CollectorServer* self = server.get();
     http.set_payload_max_length(self->_settings.maxBodyBytes);
     http.set_read_timeout(std::chrono::seconds(10));
+    http.set_tcp_nodelay(true);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
     http.Post("/event", [self](const httplib::Request& req, httplib::Response& res) { self->HandleEvent(req, res); });
     http.Get("/", [self](const httplib::Request& req, httplib::Response& res) { self->HandleDashboard(req, res); });

@@ -67,6 +67,13 @@ void YAxis(std::ostringstream& out, const Plot& plot, double max, bool percent =
     }
 }
 
+std::string BucketName(std::int64_t bucketMs) {
+    std::int64_t minutes = bucketMs / 60'000;
+    if (minutes < 60) return minutes == 1 ? "minute" : std::to_string(minutes) + " minutes";
+    if (minutes < 1440) return minutes == 60 ? "hour" : std::to_string(minutes / 60) + " hours";
+    return minutes == 1440 ? "day" : std::to_string(minutes / 1440) + " days";
+}
+
 void Empty(std::ostringstream& out) {
     out << "<text class=\"empty\" x=\"" << kWidth / 2 << "\" y=\"" << kHeight / 2
         << "\" text-anchor=\"middle\">No records yet</text>";
@@ -129,7 +136,7 @@ void TimelineChart(std::ostringstream& out, const Summary& summary) {
         out << "<li><span class=\"swatch\" style=\"background:" << kPalette[s % std::size(kPalette)] << "\"></span>"
             << HtmlEscape(summary.timeline[s].type) << " (" << total << ")</li>";
     }
-    out << "</ul><p class=\"note\">One point per " << summary.bucketMs / 60'000 << " minutes.</p>";
+    out << "</ul><p class=\"note\">One point per " << BucketName(summary.bucketMs) << " (UTC).</p>";
 }
 
 struct Bar {

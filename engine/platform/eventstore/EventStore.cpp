@@ -4,7 +4,6 @@
 
 #include <ctime>
 #include <iterator>
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/eventstore/SqliteDatabase.h"
 #include "engine/platform/eventstore/SqliteStatement.h"
@@ -28,7 +27,6 @@ CREATE TABLE IF NOT EXISTS records (
     UNIQUE (endpoint, id)
 );
 CREATE INDEX IF NOT EXISTS records_claim ON records (endpoint, state, seq);
-CREATE INDEX IF NOT EXISTS records_trim ON records (protected, state, seq);
 PRAGMA user_version = 1;
 )sql";
 
@@ -300,25 +298,18 @@ void EventStore::WriteChunk(const QueuedRecord* first, std::size_t count, WriteO
     auto& insert = _sql->insert;
     for (std::size_t i = 0; i < count; ++i) {
         const QueuedRecord& queued = first[i];
-        auto record = nlohmann::ordered_json::parse(queued.text, nullptr, false);
-        std::string reason = record.is_discarded() ? "not valid JSON" : wire::CheckRecord(record);
-        if (!reason.empty()) {
+        wire::RecordScan scan = wire::ScanRecord(queued.text);
+        if (!scan.error.empty()) {
             ++outcome.rejected;
             if (outcome.rejectLines.size() < kMaxRejectLines) {
                 outcome.rejectLines.push_back("eventstore: refused a " + std::string(EndpointName(queued.endpoint)) +
                                               " record of " + std::to_string(queued.text.size()) +
-                                              " bytes: " + reason);
+                                              " bytes: " + scan.error);
             }
             continue;
         }
-        std::string id;
-        if (auto eventId = record.find("event_id"); eventId != record.end() && eventId->is_string() &&
-                                                      wire::IsValidRecordId(eventId->get_ref<const std::string&>())) {
-            id = eventId->get<std::string>();
-        } else {
-            id = _ids.Next();
-        }
-        const auto& type = record["type"].get_ref<const std::string&>();
+        std::string id = wire::IsValidRecordId(scan.eventId) ? std::move(scan.eventId) : _ids.Next();
+        const std::string& type = scan.type;
         auto bytes = static_cast<std::int64_t>(id.size() + queued.text.size());
         insert.Reset();
         insert.Bind(1, static_cast<std::int64_t>(queued.endpoint))

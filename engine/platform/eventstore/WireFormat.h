@@ -29,6 +29,18 @@ bool IsValidRecordId(std::string_view id);
 /// object with a non-empty string "type"; "time", when present, is a number (milliseconds since 1970).
 std::string CheckRecord(const nlohmann::ordered_json& record);
 
+/// What the store needs to know of a record text, read without building a document.
+struct RecordScan {
+    /// Empty when the text is a record CheckRecord() would accept; otherwise the reason.
+    std::string error;
+    std::string type;
+    /// The record's "event_id" when it is a string.
+    std::string eventId;
+};
+
+/// Checks a record text as CheckRecord() does (same rules, same reasons), with a streaming parser.
+RecordScan ScanRecord(std::string_view text);
+
 /// The request body for one batch: {"endpoint":"bigquery","records":[{"id":"..","record":{..}},..]}.
 /// The record texts were checked when stored and are spliced in unchanged.
 std::string EncodeBatch(Endpoint endpoint, const std::vector<StoredRecord>& records);

@@ -40,6 +40,42 @@ TEST(WireFormatTest, BatchBodyCarriesTheEndpointAndEachRecordUnchanged) {
     EXPECT_EQ(body["records"][1]["record"].dump(), records[1].text);
 }
 
+// The store reads records with a streaming scan, the collector with a parsed document: they must agree,
+// or one bad record could make the collector refuse a whole batch the store let through.
+TEST(WireFormatTest, StreamingScanAgreesWithTheDocumentCheck) {
+    const std::vector<std::string> texts = {
+        R"({"type":"screen"})",
+        R"({"api":9,"event_id":"e-1","time":1797984000000,"type":"level_start","level_id":5003})",
+        R"({"type":"screen","time":1.5e12})",
+        R"({"nested":{"type":5,"time":"x"},"type":"button"})",
+        R"({"type":"a","type":"b"})",
+        R"({"type":"a","type":7})",
+        R"({"type":7,"type":"a"})",
+        R"({"type":"screen","time":null})",
+        R"({"type":"screen","time":"noon"})",
+        R"({"type":["screen"]})",
+        R"({"type":""})",
+        "{\"type\":\"" + std::string(129, 't') + "\"}",
+        R"({"time":1})",
+        R"([{"type":"screen"}])",
+        R"("screen")",
+        R"({"type":"screen"} trailing)",
+        R"({"type":"screen",})",
+        "{\"type\":\"\xc3\x28\"}",
+        "",
+    };
+    for (const auto& text : texts) {
+        auto document = nlohmann::ordered_json::parse(text, nullptr, false);
+        std::string expected = document.is_discarded() ? "not valid JSON" : wire::CheckRecord(document);
+        wire::RecordScan scan = wire::ScanRecord(text);
+        EXPECT_EQ(scan.error, expected) << text;
+        if (expected.empty()) {
+            EXPECT_EQ(scan.type, document["type"].get<std::string>()) << text;
+        }
+    }
+    EXPECT_EQ(wire::ScanRecord(R"({"event_id":"abc","type":"x","inner":{"event_id":"no"}})").eventId, "abc");
+}
+
 TEST(RecordIdGeneratorTest, DrawsDistinctVersionFourUuids) {
     RecordIdGenerator ids(1234);
     std::set<std::string> seen;
