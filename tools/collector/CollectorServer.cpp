@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <map>
 
@@ -116,9 +117,17 @@ std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settin
         return fail("cannot listen on " + server->_settings.host + ":" + std::to_string(server->_settings.port));
     }
     server->_port = port;
-    server->_thread = std::thread([&http] { http.listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    server->_thread = std::thread([&http, ended] {
+        http.listen_after_bind();
+        ended->store(true);
+    });
     // Stop() only takes effect once the accept loop runs.
-    while (!http.is_running()) std::this_thread::yield();
+    while (!http.is_running() && !ended->load()) std::this_thread::yield();
+    if (ended->load()) {
+        server->_thread.join();
+        return fail("the HTTP server stopped right after it started on port " + std::to_string(port));
+    }
     return server;
 }
 

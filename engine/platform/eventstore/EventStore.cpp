@@ -113,6 +113,10 @@ std::unique_ptr<SqliteDatabase> EventStore::OpenDatabase(const EventStoreSetting
         // Keep the damaged file for inspection rather than deleting what it may still hold.
         auto aside = settings.databasePath;
         aside += ".corrupt-" + std::to_string(std::time(nullptr));
+        for (int n = 1; std::filesystem::exists(aside); ++n) {
+            aside = settings.databasePath;
+            aside += ".corrupt-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+        }
         std::error_code ec;
         std::filesystem::rename(settings.databasePath, aside, ec);
         if (ec) throw SqliteError(std::string(e.what()) + "; cannot move it aside: " + ec.message(), e.Code());
@@ -274,20 +278,36 @@ bool EventStore::WritePending() {
 bool EventStore::WriteRecords(std::vector<QueuedRecord>& records) {
     std::size_t written = 0;
     bool ok = true;
+    WriteOutcome pass;  // what all transactions of this pass did, reported once
     while (written < records.size()) {
         std::size_t count = std::min(_settings.maxRecordsPerTransaction, records.size() - written);
         WriteOutcome outcome;
         try {
             WriteChunk(records.data() + written, count, outcome);
         } catch (const SqliteError& e) {
-            Log(LogLevel::Error, std::string("eventstore: cannot write ") + std::to_string(count) +
-                                     " records, keeping them in memory: " + e.what());
+            // Retried every writeRetryDelay: say it once per failing streak, not once per try.
+            if (_lastWriteError != e.what()) {
+                Log(LogLevel::Error, std::string("eventstore: cannot write ") + std::to_string(records.size() - written) +
+                                         " records, keeping them in memory and trying again: " + e.what());
+                _lastWriteError = e.what();
+            }
             ok = false;
             break;
         }
         written += count;
-        ReportOutcome(outcome);
+        pass.rejected += outcome.rejected;
+        for (auto& line : outcome.rejectLines) {
+            if (pass.rejectLines.size() < kMaxRejectLines) pass.rejectLines.push_back(std::move(line));
+        }
+        pass.trim.rows += outcome.trim.rows;
+        pass.trim.bytes += outcome.trim.bytes;
+        pass.trim.stillOver = outcome.trim.stillOver;
     }
+    if (ok && !_lastWriteError.empty()) {
+        Log(LogLevel::Warning, "eventstore: writing works again");
+        _lastWriteError.clear();
+    }
+    ReportOutcome(pass);
     records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(written));
     return ok;
 }

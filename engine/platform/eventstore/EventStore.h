@@ -141,6 +141,7 @@ private:
     std::atomic<std::uint64_t> _droppedAfterClose{0};
     std::atomic<std::uint64_t> _tooLong{0};
     std::uint64_t _reportedQueueFull = 0;  // guarded by _writeMutex
+    std::string _lastWriteError;           // guarded by _writeMutex
 
     // Database side.
     mutable std::mutex _dbMutex;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/engine/platform/eventstore/LogCapture.h"
@@ -281,6 +284,37 @@ TEST_F(EventStoreTest, ShutdownWritesWhatIsQueuedAndRefusesLaterRecords) {
     EXPECT_THAT(log.Matching("after shutdown are dropped"), SizeIs(1));
     auto store = OpenStore(Manual());
     EXPECT_EQ(store->RowCount(), 300u);
+}
+
+// The disk refuses writes (a file size limit stands in for a full disk): records stay queued, the failure
+// is logged once, and everything is written once the disk takes it again.
+TEST_F(EventStoreTest, RefusedWritesKeepRecordsQueuedUntilTheDiskRecovers) {
+    auto store = OpenStore(Manual());
+    store->Enqueue(Endpoint::Bigquery, Record("install", "first"));
+    ASSERT_TRUE(store->WritePending());
+
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = original;
+    tight.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    for (int i = 0; i < 400; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "s" + std::to_string(i), i));
+    bool firstTry = store->WritePending();
+    bool secondTry = store->WritePending();
+    setrlimit(RLIMIT_FSIZE, &original);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(firstTry);
+    EXPECT_FALSE(secondTry);
+    EXPECT_THAT(log.Matching("keeping them in memory"), SizeIs(1));
+    EXPECT_EQ(store->RowCount(), 1u);
+    ASSERT_TRUE(store->WritePending());
+    EXPECT_THAT(log.Matching("writing works again"), SizeIs(1));
+    EXPECT_EQ(store->RowCount(), 401u);
+    auto records = store->Snapshot();
+    EXPECT_EQ(records.front().id, "first");
+    EXPECT_EQ(records.back().id, "s399");
 }
 
 TEST_F(EventStoreTest, DamagedFileIsMovedAsideAndANewStoreStarts) {
