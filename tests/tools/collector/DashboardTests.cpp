@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/ProcessRunner.h"
 #include "tests/tools/collector/RunningCollector.h"
 
@@ -35,7 +36,7 @@ protected:
                                          {"udid", udid}};
             for (auto& [key, item] : extra.items()) value[key] = item;
             value["type"] = type;
-            return Entry("e" + std::to_string(++_serial), value);
+            return Entry(eventstoretest::Numbered("e", ++_serial), value);
         };
         nlohmann::ordered_json entries = nlohmann::ordered_json::array({
             record("install", "d1", install),

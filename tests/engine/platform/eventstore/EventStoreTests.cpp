@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/LogCapture.h"
 #include "tests/engine/platform/eventstore/UuidFormat.h"
 #include "tests/support/TestSupport.h"
@@ -205,7 +206,7 @@ TEST_F(EventStoreTest, ProtectedRecordsAreKeptEvenPastTheCap) {
 TEST_F(EventStoreTest, InFlightRecordsAreSentAgainAfterARestart) {
     {
         auto store = OpenStore(Manual());
-        for (int i = 0; i < 3; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "s" + std::to_string(i)));
+        for (int i = 0; i < 3; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
         ASSERT_TRUE(store->WritePending());
         auto batch = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
         ASSERT_THAT(Ids(batch), ElementsAre("s0", "s1"));
@@ -223,7 +224,7 @@ TEST_F(EventStoreTest, InFlightRecordsAreSentAgainAfterARestart) {
 
 TEST_F(EventStoreTest, ClaimStopsAtTheByteLimitButAlwaysTakesOneRecord) {
     auto store = OpenStore(Manual());
-    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Snowflake, Record("screen", "s" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Snowflake, Record("screen", eventstoretest::Numbered("s", i)));
     store->Enqueue(Endpoint::Bigquery, Record("screen", "other"));
     ASSERT_TRUE(store->WritePending());
     const std::size_t textSize = Record("screen", "s0").size();
@@ -236,7 +237,7 @@ TEST_F(EventStoreTest, ClaimStopsAtTheByteLimitButAlwaysTakesOneRecord) {
 
 TEST_F(EventStoreTest, CompleteDeletesAndReleaseReturnsToPending) {
     auto store = OpenStore(Manual());
-    for (int i = 0; i < 4; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "s" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
     ASSERT_TRUE(store->WritePending());
     auto first = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
     auto second = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
@@ -251,7 +252,7 @@ TEST_F(EventStoreTest, FullInMemoryQueueDropsNewRecordsAndSaysHowMany) {
     EventStoreSettings settings = Manual();
     settings.maxQueuedRecords = 3;
     auto store = OpenStore(settings);
-    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "s" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
     ASSERT_TRUE(store->WritePending());
     EXPECT_THAT(Ids(store->Snapshot()), ElementsAre("s0", "s1", "s2"));
     EXPECT_THAT(log.Matching("2 records were dropped"), SizeIs(1));
@@ -299,7 +300,7 @@ TEST_F(EventStoreTest, RefusedWritesKeepRecordsQueuedUntilTheDiskRecovers) {
     rlimit tight = original;
     tight.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    for (int i = 0; i < 400; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "s" + std::to_string(i), i));
+    for (int i = 0; i < 400; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i), i));
     bool firstTry = store->WritePending();
     bool secondTry = store->WritePending();
     setrlimit(RLIMIT_FSIZE, &original);

@@ -11,6 +11,7 @@
 #include "engine/platform/eventstore/EventStore.h"
 #include "engine/platform/eventstore/ManualClock.h"
 #include "engine/platform/eventstore/SystemClock.h"
+#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/LogCapture.h"
 #include "tests/engine/platform/eventstore/ProcessRunner.h"
 #include "tests/engine/platform/eventstore/ScriptedCollector.h"
@@ -358,9 +359,9 @@ protected:
 
 TEST_F(UploaderWorkerTest, DeliversRecordsAsTheyArrive) {
     uploader->Start();
-    for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Bigquery, Record("a" + std::to_string(i)));
+    for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Bigquery, Record(eventstoretest::Numbered("a", i)));
     ASSERT_TRUE(collector.WaitForStored(50, milliseconds(20'000)));
-    for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Snowflake, Record("b" + std::to_string(i)));
+    for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Snowflake, Record(eventstoretest::Numbered("b", i)));
     ASSERT_TRUE(store->Flush());
     ASSERT_TRUE(uploader->WaitUntilIdle(milliseconds(20'000)));
     EXPECT_EQ(collector.StoredCount(), 100u);
@@ -372,7 +373,7 @@ TEST_F(UploaderWorkerTest, DeliversRecordsAsTheyArrive) {
 TEST_F(UploaderWorkerTest, StopCancelsTheUploadInFlightAndKeepsItsRecords) {
     collector.Script({Reply::Hang()});
     uploader->Start();
-    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Bigquery, Record("h" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Bigquery, Record(eventstoretest::Numbered("h", i)));
     ASSERT_TRUE(collector.WaitForHung(milliseconds(20'000)));
     uploader->Stop();
     collector.ReleaseHung();
