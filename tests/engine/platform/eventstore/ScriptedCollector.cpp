@@ -98,6 +98,9 @@ void ScriptedCollector::Handle(const std::string& path, const std::string& body,
     for (const auto& entry : json["records"]) request.ids.push_back(entry.value("id", ""));
 
     std::unique_lock lock(_mutex);
+    // Requests are listed in arrival order, whenever their answer goes out.
+    const std::size_t index = _requests.size();
+    _requests.push_back(request);
     Reply reply = Reply::Accept();
     if (!_script.empty()) {
         reply = _script.front();
@@ -125,8 +128,7 @@ void ScriptedCollector::Handle(const std::string& path, const std::string& body,
     retryAfter = reply.retryAfterSeconds;
     answer = !reply.body.empty() ? reply.body
                                  : nlohmann::json{{"accepted", accepted}, {"duplicates", duplicates}}.dump();
-    request.status = status;
-    _requests.push_back(std::move(request));
+    _requests[index].status = status;
     _changed.notify_all();
 }
 
