@@ -1,7 +1,7 @@
 #pragma once
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace eventstorebench {
 

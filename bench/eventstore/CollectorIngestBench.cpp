@@ -35,8 +35,7 @@ std::vector<std::string> MakeBodies(int run) {
                                           {"udid", Tagged("d", i / 500)},
                                           {"level", i % 20},
                                           {"type", i % 3 ? "level_start" : "screen"}};
-            batch["records"].push_back(
-                {{"id", Tagged("r", run, i)}, {"record", std::move(record)}});
+            batch["records"].push_back({{"id", Tagged("r", run, i)}, {"record", std::move(record)}});
         }
         bodies.push_back(batch.dump());
     }

@@ -22,25 +22,27 @@ using Clock = std::chrono::steady_clock;
 
 // A record of the size the SDK's level records have.
 std::string TypicalRecord(int serial) {
-    nlohmann::ordered_json record{{"api", 9},
-                                  {"event_id", "3f2c1a9e-1b2c-4d5e-8f90-" + std::to_string(100000000000LL + serial)},
-                                  {"time", 1'797'984'000'000LL + serial},
-                                  {"sid", "5d41402abc4b2a76b9719d911017c592"},
-                                  {"app_id", "com.example.primalshot"},
-                                  {"version", "1.0.0"},
-                                  {"os", "android"},
-                                  {"os_version", 33},
-                                  {"udid", "0123456789abcdef"},
-                                  {"ab_weaponOrder", 0},
-                                  {"level_id", 5003},
-                                  {"replay", false},
-                                  {"type", "level_start"}};
+    nlohmann::ordered_json record{
+        {"api", 9},
+        {"event_id", "3f2c1a9e-1b2c-4d5e-8f90-" + std::to_string(100000000000LL + serial)},
+        {"time", 1'797'984'000'000LL + serial},
+        {"sid", "5d41402abc4b2a76b9719d911017c592"},
+        {"app_id", "com.example.primalshot"},
+        {"version", "1.0.0"},
+        {"os", "android"},
+        {"os_version", 33},
+        {"udid", "0123456789abcdef"},
+        {"ab_weaponOrder", 0},
+        {"level_id", 5003},
+        {"replay", false},
+        {"type", "level_start"}};
     return record.dump();
 }
 
 double Percentile(std::vector<double>& samples, double fraction) {
     if (samples.empty()) return 0;
-    std::size_t at = std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
+    std::size_t at = std::min(samples.size() - 1,
+                              static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
     return samples[at];
 }
@@ -149,6 +151,9 @@ void BM_StoreTenThousandBatchedVsOnePerTransaction(benchmark::State& state) {
     state.counters["speedup_goal"] = 50;
     state.counters["disk_sync_us"] = sync;
 }
-BENCHMARK(BM_StoreTenThousandBatchedVsOnePerTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreTenThousandBatchedVsOnePerTransaction)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace {
 using engine::eventstore::ParseEndpoint;
 namespace wire = engine::eventstore::wire;
 
-constexpr std::int64_t kEarliestTime = 946'684'800'000LL;   // 2000-01-01
-constexpr std::int64_t kLatestTime = 4'102'444'800'000LL;   // 2100-01-01
+constexpr std::int64_t kEarliestTime = 946'684'800'000LL;  // 2000-01-01
+constexpr std::int64_t kLatestTime = 4'102'444'800'000LL;  // 2100-01-01
 
 // Deepest nesting outside strings; checked before parsing so hostile bodies cannot exhaust the stack.
 int NestingDepth(std::string_view text) {
@@ -96,7 +96,8 @@ std::optional<IncomingBatch> BatchParser::Parse(std::string_view body, std::stri
             return std::nullopt;
         }
         auto id = entry.find("id");
-        if (id == entry.end() || !id->is_string() || !wire::IsValidRecordId(id->get_ref<const std::string&>())) {
+        if (id == entry.end() || !id->is_string() ||
+            !wire::IsValidRecordId(id->get_ref<const std::string&>())) {
             error = where + ".id must be 1 to 64 characters of A-Z, a-z, 0-9, '-' and '_'";
             return std::nullopt;
         }

@@ -38,11 +38,13 @@ PRAGMA user_version = 1;
 )sql";
 
 constexpr std::int64_t kDayMs = 86'400'000;
-constexpr std::int64_t kBuckets[] = {60'000, 300'000, 900'000, 3'600'000, 21'600'000, kDayMs, 7 * kDayMs, 30 * kDayMs};
+constexpr std::int64_t kBuckets[] = {60'000,     300'000, 900'000,    3'600'000,
+                                     21'600'000, kDayMs,  7 * kDayMs, 30 * kDayMs};
 constexpr std::size_t kTimelineSeries = 8;
 constexpr std::int64_t kMaxBuckets = 96;
 
-std::optional<std::string> ShortText(const nlohmann::ordered_json& record, const char* key, std::size_t maxLength) {
+std::optional<std::string> ShortText(const nlohmann::ordered_json& record, const char* key,
+                                     std::size_t maxLength) {
     auto field = record.find(key);
     if (field == record.end() || !field->is_string()) return std::nullopt;
     const auto& text = field->get_ref<const std::string&>();
@@ -104,23 +106,30 @@ struct CollectorDatabase::Statements {
                  "INSERT OR IGNORE INTO records (endpoint, id, type, time_ms, received_ms, sid, udid, level, "
                  "retention_day, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
           count(db, "SELECT COUNT(*) FROM records WHERE endpoint = ?1"),
-          types(db, "SELECT type, COUNT(*) FROM records WHERE endpoint = ?1 GROUP BY type "
-                    "ORDER BY COUNT(*) DESC, type"),
+          types(db,
+                "SELECT type, COUNT(*) FROM records WHERE endpoint = ?1 GROUP BY type "
+                "ORDER BY COUNT(*) DESC, type"),
           span(db, "SELECT MIN(time_ms), MAX(time_ms) FROM records WHERE endpoint = ?1"),
-          timeline(db, "SELECT type, time_ms / ?2 AS bucket, COUNT(*) FROM records WHERE endpoint = ?1 "
-                       "GROUP BY type, bucket"),
-          sessionStarts(db, "SELECT time_ms / 86400000 AS day, COUNT(*) FROM records "
-                            "WHERE endpoint = ?1 AND type = 'session_start' GROUP BY day"),
-          sessionIds(db, "SELECT time_ms / 86400000 AS day, COUNT(DISTINCT sid) FROM records "
-                         "WHERE endpoint = ?1 AND sid IS NOT NULL GROUP BY day"),
-          installs(db, "SELECT COUNT(DISTINCT COALESCE(udid, id)) FROM records "
-                       "WHERE endpoint = ?1 AND type = 'install'"),
-          retention(db, "SELECT retention_day, COUNT(DISTINCT COALESCE(udid, id)) FROM records "
-                        "WHERE endpoint = ?1 AND type = 'retention' AND retention_day IS NOT NULL "
-                        "GROUP BY retention_day ORDER BY retention_day"),
-          funnel(db, "SELECT level, SUM(type = 'level_start'), SUM(type = 'level_success'), "
-                     "SUM(type = 'level_failed') FROM records WHERE endpoint = ?1 AND level IS NOT NULL "
-                     "AND type IN ('level_start', 'level_success', 'level_failed') GROUP BY level") {}
+          timeline(db,
+                   "SELECT type, time_ms / ?2 AS bucket, COUNT(*) FROM records WHERE endpoint = ?1 "
+                   "GROUP BY type, bucket"),
+          sessionStarts(db,
+                        "SELECT time_ms / 86400000 AS day, COUNT(*) FROM records "
+                        "WHERE endpoint = ?1 AND type = 'session_start' GROUP BY day"),
+          sessionIds(db,
+                     "SELECT time_ms / 86400000 AS day, COUNT(DISTINCT sid) FROM records "
+                     "WHERE endpoint = ?1 AND sid IS NOT NULL GROUP BY day"),
+          installs(db,
+                   "SELECT COUNT(DISTINCT COALESCE(udid, id)) FROM records "
+                   "WHERE endpoint = ?1 AND type = 'install'"),
+          retention(db,
+                    "SELECT retention_day, COUNT(DISTINCT COALESCE(udid, id)) FROM records "
+                    "WHERE endpoint = ?1 AND type = 'retention' AND retention_day IS NOT NULL "
+                    "GROUP BY retention_day ORDER BY retention_day"),
+          funnel(db,
+                 "SELECT level, SUM(type = 'level_start'), SUM(type = 'level_success'), "
+                 "SUM(type = 'level_failed') FROM records WHERE endpoint = ?1 AND level IS NOT NULL "
+                 "AND type IN ('level_start', 'level_success', 'level_failed') GROUP BY level") {}
 
     SqliteStatement insert;
     SqliteStatement count;
@@ -149,9 +158,9 @@ CollectorDatabase::~CollectorDatabase() {
 }
 
 std::optional<CollectorDatabase::IngestResult> CollectorDatabase::Ingest(const IncomingBatch& batch,
-                                                                          std::int64_t receivedMs,
-                                                                          const BeforeCommit& beforeCommit,
-                                                                          std::string& error) {
+                                                                         std::int64_t receivedMs,
+                                                                         const BeforeCommit& beforeCommit,
+                                                                         std::string& error) {
     std::lock_guard lock(_mutex);
     IngestResult result;
     result.duplicates = batch.repeatedInBatch;
@@ -242,7 +251,8 @@ Summary CollectorDatabase::Summarize(Endpoint endpoint) const {
         }
         if (summary.types.size() > kTimelineSeries) summary.timeline.push_back({"other", {}});
         for (auto& series : summary.timeline) {
-            for (std::int64_t b = 0; b < buckets; ++b) series.points.push_back({(firstBucket + b) * summary.bucketMs, 0});
+            for (std::int64_t b = 0; b < buckets; ++b)
+                series.points.push_back({(firstBucket + b) * summary.bucketMs, 0});
         }
         auto& timeline = _sql->timeline;
         timeline.Reset();
@@ -261,7 +271,8 @@ Summary CollectorDatabase::Summarize(Endpoint endpoint) const {
         days[row.ColumnInt(0)].sessions = row.ColumnInt(1);
         summary.sessionStarts += row.ColumnInt(1);
     });
-    run(_sql->sessionIds, [&](SqliteStatement& row) { days[row.ColumnInt(0)].distinctSessionIds = row.ColumnInt(1); });
+    run(_sql->sessionIds,
+        [&](SqliteStatement& row) { days[row.ColumnInt(0)].distinctSessionIds = row.ColumnInt(1); });
     for (auto& [day, figures] : days) {
         figures.day = UtcDate::FromUnixMillis(day * kDayMs).ToString();
         summary.sessionsPerDay.push_back(figures);
@@ -275,7 +286,8 @@ Summary CollectorDatabase::Summarize(Endpoint endpoint) const {
     });
     for (const auto& [day, users] : retained) {
         Summary::RetentionDay entry{day, users, std::nullopt};
-        if (summary.installs > 0) entry.rate = static_cast<double>(users) / static_cast<double>(summary.installs);
+        if (summary.installs > 0)
+            entry.rate = static_cast<double>(users) / static_cast<double>(summary.installs);
         summary.retention.push_back(entry);
     }
 

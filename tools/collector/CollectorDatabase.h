@@ -29,7 +29,8 @@ public:
     };
     /// Runs inside the transaction with the records that are new; returning false (with a reason) rolls
     /// the whole batch back.
-    using BeforeCommit = std::function<bool(const std::vector<const IncomingRecord*>& fresh, std::string& error)>;
+    using BeforeCommit =
+        std::function<bool(const std::vector<const IncomingRecord*>& fresh, std::string& error)>;
 
     /// Opens or creates the file; throws engine::eventstore::SqliteError naming it on failure.
     explicit CollectorDatabase(const std::filesystem::path& file);

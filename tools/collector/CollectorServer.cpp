@@ -63,8 +63,8 @@ bool CollectorServer::IsLoopbackHost(const std::string& host) {
     return parts == 4;
 }
 
-std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settings, engine::eventstore::LogSink log,
-                                                        std::string* error) {
+std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settings,
+                                                        engine::eventstore::LogSink log, std::string* error) {
     auto fail = [&](const std::string& reason) -> std::unique_ptr<CollectorServer> {
         if (log) log(LogLevel::Error, "collector: " + reason);
         if (error) *error = reason;
@@ -74,7 +74,8 @@ std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settin
         return fail("will not listen on " + settings.host +
                     ": the service has no authentication, so it listens on loopback addresses only");
     }
-    if (settings.port < 0 || settings.port > 65535) return fail("port " + std::to_string(settings.port) + " is out of range");
+    if (settings.port < 0 || settings.port > 65535)
+        return fail("port " + std::to_string(settings.port) + " is out of range");
     std::error_code ec;
     std::filesystem::create_directories(settings.dataDir, ec);
     if (ec) return fail("cannot create the data folder " + settings.dataDir.string() + ": " + ec.message());
@@ -93,15 +94,22 @@ std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settin
     http.set_read_timeout(std::chrono::seconds(10));
     http.set_tcp_nodelay(true);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
-    http.Post("/event", [self](const httplib::Request& req, httplib::Response& res) { self->HandleEvent(req, res); });
-    http.Get("/", [self](const httplib::Request& req, httplib::Response& res) { self->HandleDashboard(req, res); });
+    http.Post("/event",
+              [self](const httplib::Request& req, httplib::Response& res) { self->HandleEvent(req, res); });
+    http.Get("/", [self](const httplib::Request& req, httplib::Response& res) {
+        self->HandleDashboard(req, res);
+    });
     http.Get("/api/summary",
              [self](const httplib::Request& req, httplib::Response& res) { self->HandleSummary(req, res); });
-    http.Get("/healthz", [](const httplib::Request&, httplib::Response& res) { SendJson(res, 200, {{"ok", true}}); });
+    http.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
+        SendJson(res, 200, {{"ok", true}});
+    });
     http.set_error_handler([self](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         if (res.status == 413) {
-            SendError(res, 413, "request body is larger than " + std::to_string(self->_settings.maxBodyBytes) + " bytes");
+            SendError(
+                res, 413,
+                "request body is larger than " + std::to_string(self->_settings.maxBodyBytes) + " bytes");
         } else if (res.status == 404) {
             SendError(res, 404, "no such page; try POST /event, GET / or GET /api/summary");
         } else {
@@ -109,12 +117,14 @@ std::unique_ptr<CollectorServer> CollectorServer::Start(CollectorSettings settin
         }
     });
 
-    int port = server->_settings.port == 0 ? http.bind_to_any_port(server->_settings.host)
-                                           : (http.bind_to_port(server->_settings.host, server->_settings.port)
-                                                  ? server->_settings.port
-                                                  : -1);
+    int port =
+        server->_settings.port == 0
+            ? http.bind_to_any_port(server->_settings.host)
+            : (http.bind_to_port(server->_settings.host, server->_settings.port) ? server->_settings.port
+                                                                                 : -1);
     if (port <= 0) {
-        return fail("cannot listen on " + server->_settings.host + ":" + std::to_string(server->_settings.port));
+        return fail("cannot listen on " + server->_settings.host + ":" +
+                    std::to_string(server->_settings.port));
     }
     server->_port = port;
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -137,7 +147,9 @@ CollectorServer::CollectorServer(CollectorSettings settings, engine::eventstore:
       _parser(_settings.limits),
       _server(std::make_unique<httplib::Server>()) {}
 
-CollectorServer::~CollectorServer() { Stop(); }
+CollectorServer::~CollectorServer() {
+    Stop();
+}
 
 void CollectorServer::Stop() {
     if (_stopped.exchange(true)) return;
@@ -153,7 +165,8 @@ void CollectorServer::Log(LogLevel level, const std::string& text) const {
 
 std::int64_t CollectorServer::NowMs() const {
     if (_settings.nowMs) return _settings.nowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -163,7 +176,8 @@ void CollectorServer::HandleEvent(const httplib::Request& request, httplib::Resp
         return;
     }
     if (request.body.size() > _settings.maxBodyBytes) {
-        SendError(response, 413, "request body is larger than " + std::to_string(_settings.maxBodyBytes) + " bytes");
+        SendError(response, 413,
+                  "request body is larger than " + std::to_string(_settings.maxBodyBytes) + " bytes");
         return;
     }
     std::string reason;
@@ -180,7 +194,8 @@ void CollectorServer::HandleEvent(const httplib::Request& request, httplib::Resp
             auto& chunk = chunks[day.ToString()];
             chunk.endpoint = batch->endpoint;
             chunk.day = day;
-            nlohmann::ordered_json line{{"id", record->id}, {"received_ms", receivedMs}, {"record", record->record}};
+            nlohmann::ordered_json line{
+                {"id", record->id}, {"received_ms", receivedMs}, {"record", record->record}};
             chunk.lines += line.dump();
             chunk.lines += '\n';
         }
@@ -191,8 +206,9 @@ void CollectorServer::HandleEvent(const httplib::Request& request, httplib::Resp
     auto result = _db->Ingest(*batch, receivedMs, archive, reason);
     if (!result) {
         // Our fault, not the sender's: a 5xx makes the device keep the batch and try again.
-        Log(LogLevel::Error, "collector: could not store a batch of " + std::to_string(batch->records.size()) + " " +
-                                 std::string(engine::eventstore::EndpointName(batch->endpoint)) + " records: " + reason);
+        Log(LogLevel::Error,
+            "collector: could not store a batch of " + std::to_string(batch->records.size()) + " " +
+                std::string(engine::eventstore::EndpointName(batch->endpoint)) + " records: " + reason);
         SendError(response, 500, "the collector could not store the batch; try again later");
         return;
     }

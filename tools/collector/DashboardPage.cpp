@@ -57,13 +57,14 @@ void YAxis(std::ostringstream& out, const Plot& plot, double max, bool percent =
         double y = plot.Y(fraction * max, max);
         out << "<line class=\"grid\" x1=\"" << plot.x0 << "\" x2=\"" << plot.x1 << "\" y1=\"" << Number(y)
             << "\" y2=\"" << Number(y) << "\"/>";
-        std::string label = percent ? std::to_string(static_cast<int>(std::lround(fraction * max * 100))) + "%"
-                                    : Number(fraction * max);
+        std::string label = percent
+                                ? std::to_string(static_cast<int>(std::lround(fraction * max * 100))) + "%"
+                                : Number(fraction * max);
         if (!percent && std::fmod(fraction * max, 1.0) == 0.0) {
             label = std::to_string(static_cast<std::int64_t>(fraction * max));
         }
-        out << "<text class=\"axis\" x=\"" << plot.x0 - 6 << "\" y=\"" << Number(y + 4) << "\" text-anchor=\"end\">"
-            << label << "</text>";
+        out << "<text class=\"axis\" x=\"" << plot.x0 - 6 << "\" y=\"" << Number(y + 4)
+            << "\" text-anchor=\"end\">" << label << "</text>";
     }
 }
 
@@ -97,7 +98,8 @@ void TimelineChart(std::ostringstream& out, const Summary& summary) {
     YAxis(out, plot, top);
     auto x = [&](std::size_t i) {
         return buckets == 1 ? (plot.x0 + plot.x1) / 2
-                            : plot.x0 + (plot.x1 - plot.x0) * static_cast<double>(i) / static_cast<double>(buckets - 1);
+                            : plot.x0 + (plot.x1 - plot.x0) * static_cast<double>(i) /
+                                            static_cast<double>(buckets - 1);
     };
     for (std::size_t s = 0; s < summary.timeline.size(); ++s) {
         const auto& series = summary.timeline[s];
@@ -106,16 +108,17 @@ void TimelineChart(std::ostringstream& out, const Summary& summary) {
             << "\" fill=\"" << colour << "\">";
         out << "<polyline fill=\"none\" stroke-width=\"2\" points=\"";
         for (std::size_t i = 0; i < series.points.size(); ++i) {
-            out << Number(x(i)) << ',' << Number(plot.Y(static_cast<double>(series.points[i].count), top)) << ' ';
+            out << Number(x(i)) << ',' << Number(plot.Y(static_cast<double>(series.points[i].count), top))
+                << ' ';
         }
         out << "\"/>";
         for (std::size_t i = 0; i < series.points.size(); ++i) {
             const auto& point = series.points[i];
             out << "<circle class=\"point\" r=\"3\" cx=\"" << Number(x(i)) << "\" cy=\""
                 << Number(plot.Y(static_cast<double>(point.count), top)) << "\" data-type=\""
-                << HtmlEscape(series.type) << "\" data-t=\"" << point.timeMs << "\" data-count=\"" << point.count
-                << "\"><title>" << HtmlEscape(series.type) << ", " << FormatUtcMinute(point.timeMs) << ": "
-                << point.count << "</title></circle>";
+                << HtmlEscape(series.type) << "\" data-t=\"" << point.timeMs << "\" data-count=\""
+                << point.count << "\"><title>" << HtmlEscape(series.type) << ", "
+                << FormatUtcMinute(point.timeMs) << ": " << point.count << "</title></circle>";
         }
         out << "</g>";
     }
@@ -124,17 +127,18 @@ void TimelineChart(std::ostringstream& out, const Summary& summary) {
     if (points.size() > 2) labelled.push_back(points.size() / 2);
     if (points.size() > 1) labelled.push_back(points.size() - 1);
     for (std::size_t i : labelled) {
-        const char* anchor = i == 0 && points.size() > 1 ? "start" : (i + 1 == points.size() && i > 0 ? "end" : "middle");
-        out << "<text class=\"axis\" x=\"" << Number(x(i)) << "\" y=\"" << kHeight - 16 << "\" text-anchor=\"" << anchor
-            << "\">" << FormatUtcMinute(points[i].timeMs) << " UTC</text>";
+        const char* anchor =
+            i == 0 && points.size() > 1 ? "start" : (i + 1 == points.size() && i > 0 ? "end" : "middle");
+        out << "<text class=\"axis\" x=\"" << Number(x(i)) << "\" y=\"" << kHeight - 16 << "\" text-anchor=\""
+            << anchor << "\">" << FormatUtcMinute(points[i].timeMs) << " UTC</text>";
     }
     out << "</svg>";
     out << "<ul class=\"legend\">";
     for (std::size_t s = 0; s < summary.timeline.size(); ++s) {
         std::int64_t total = 0;
         for (const auto& point : summary.timeline[s].points) total += point.count;
-        out << "<li><span class=\"swatch\" style=\"background:" << kPalette[s % std::size(kPalette)] << "\"></span>"
-            << HtmlEscape(summary.timeline[s].type) << " (" << total << ")</li>";
+        out << "<li><span class=\"swatch\" style=\"background:" << kPalette[s % std::size(kPalette)]
+            << "\"></span>" << HtmlEscape(summary.timeline[s].type) << " (" << total << ")</li>";
     }
     out << "</ul><p class=\"note\">One point per " << BucketName(summary.bucketMs) << " (UTC).</p>";
 }
@@ -164,24 +168,27 @@ void BarChart(std::ostringstream& out, const std::string& id, const std::string&
     std::size_t labelEvery = std::max<std::size_t>(1, groups.size() / 16);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& bars = groups[g];
-        double width = std::min(48.0, slot * 0.8 / static_cast<double>(std::max<std::size_t>(bars.size(), 1)));
-        double start = plot.x0 + slot * static_cast<double>(g) + (slot - width * static_cast<double>(bars.size())) / 2;
+        double width =
+            std::min(48.0, slot * 0.8 / static_cast<double>(std::max<std::size_t>(bars.size(), 1)));
+        double start =
+            plot.x0 + slot * static_cast<double>(g) + (slot - width * static_cast<double>(bars.size())) / 2;
         for (std::size_t b = 0; b < bars.size(); ++b) {
             const Bar& bar = bars[b];
             double y = plot.Y(std::min(bar.value, top), top);
             double bx = start + width * static_cast<double>(b);
-            out << "<rect class=\"bar " << bar.cssClass << "\" " << bar.data << " x=\"" << Number(bx) << "\" y=\""
-                << Number(y) << "\" width=\"" << Number(std::max(width - 2, 1.0)) << "\" height=\""
-                << Number(plot.y0 - y) << "\" fill=\"" << bar.colour << "\"><title>" << HtmlEscape(bar.caption)
-                << "</title></rect>";
+            out << "<rect class=\"bar " << bar.cssClass << "\" " << bar.data << " x=\"" << Number(bx)
+                << "\" y=\"" << Number(y) << "\" width=\"" << Number(std::max(width - 2, 1.0))
+                << "\" height=\"" << Number(plot.y0 - y) << "\" fill=\"" << bar.colour << "\"><title>"
+                << HtmlEscape(bar.caption) << "</title></rect>";
             if (groups.size() <= 16 && bars.size() == 1) {
                 out << "<text class=\"value\" x=\"" << Number(bx + width / 2) << "\" y=\"" << Number(y - 4)
                     << "\" text-anchor=\"middle\">" << HtmlEscape(bar.caption) << "</text>";
             }
         }
         if (g % labelEvery == 0 && !bars.empty()) {
-            out << "<text class=\"axis\" x=\"" << Number(plot.x0 + slot * (static_cast<double>(g) + 0.5)) << "\" y=\""
-                << kHeight - 16 << "\" text-anchor=\"middle\">" << HtmlEscape(bars.front().label) << "</text>";
+            out << "<text class=\"axis\" x=\"" << Number(plot.x0 + slot * (static_cast<double>(g) + 0.5))
+                << "\" y=\"" << kHeight - 16 << "\" text-anchor=\"middle\">" << HtmlEscape(bars.front().label)
+                << "</text>";
         }
     }
     out << "</svg>";
@@ -209,12 +216,23 @@ std::string HtmlEscape(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -228,7 +246,8 @@ std::string RenderDashboard(const Summary& summary) {
     out << "<h1>Primal Shot · event collection</h1><nav>";
     for (auto endpoint : engine::eventstore::kEndpoints) {
         out << "<a href=\"/?endpoint=" << EndpointName(endpoint) << "\""
-            << (endpoint == summary.endpoint ? " class=\"current\"" : "") << ">" << EndpointName(endpoint) << "</a>";
+            << (endpoint == summary.endpoint ? " class=\"current\"" : "") << ">" << EndpointName(endpoint)
+            << "</a>";
     }
     out << "<a href=\"/api/summary?endpoint=" << EndpointName(summary.endpoint) << "\">JSON</a></nav>";
     out << "<div class=\"figures\">"
@@ -249,8 +268,8 @@ std::string RenderDashboard(const Summary& summary) {
         bar.value = static_cast<double>(day.sessions);
         bar.caption = std::to_string(day.sessions);
         bar.cssClass = "sessions";
-        bar.data = "data-day=\"" + day.day + "\" data-count=\"" + std::to_string(day.sessions) + "\" data-sids=\"" +
-                   std::to_string(day.distinctSessionIds) + "\"";
+        bar.data = "data-day=\"" + day.day + "\" data-count=\"" + std::to_string(day.sessions) +
+                   "\" data-sids=\"" + std::to_string(day.distinctSessionIds) + "\"";
         sessionMax = std::max(sessionMax, bar.value);
         sessionBars.push_back({bar});
     }
@@ -269,12 +288,13 @@ std::string RenderDashboard(const Summary& summary) {
                                : std::to_string(day.users);
         bar.cssClass = "retention";
         bar.colour = kPalette[2];
-        bar.data = "data-day=\"" + std::to_string(day.day) + "\" data-users=\"" + std::to_string(day.users) + "\"";
+        bar.data =
+            "data-day=\"" + std::to_string(day.day) + "\" data-users=\"" + std::to_string(day.users) + "\"";
         retentionMax = std::max(retentionMax, bar.value);
         retentionBars.push_back({bar});
     }
-    BarChart(out, "retention", "Install-day retention", summary.installs > 0 ? retentionBars : decltype(retentionBars){},
-             retentionMax, true);
+    BarChart(out, "retention", "Install-day retention",
+             summary.installs > 0 ? retentionBars : decltype(retentionBars){}, retentionMax, true);
     out << "<p class=\"note\">Devices with a retention record of that day, out of " << summary.installs
         << " installs.</p>";
 
@@ -289,15 +309,17 @@ std::string RenderDashboard(const Summary& summary) {
             std::int64_t count;
             const char* colour;
         };
-        for (const Part& part : {Part{"start", level.starts, kPalette[0]}, Part{"success", level.successes, kPalette[2]},
-                                 Part{"fail", level.fails, kPalette[1]}}) {
+        for (const Part& part :
+             {Part{"start", level.starts, kPalette[0]}, Part{"success", level.successes, kPalette[2]},
+              Part{"fail", level.fails, kPalette[1]}}) {
             Bar bar;
             bar.label = level.level;
             bar.value = static_cast<double>(part.count);
             bar.caption = "level " + level.level + " " + part.name + ": " + std::to_string(part.count);
             bar.cssClass = std::string("funnel-") + part.name;
             bar.colour = part.colour;
-            bar.data = "data-level=\"" + HtmlEscape(level.level) + "\" data-count=\"" + std::to_string(part.count) + "\"";
+            bar.data = "data-level=\"" + HtmlEscape(level.level) + "\" data-count=\"" +
+                       std::to_string(part.count) + "\"";
             funnelMax = std::max(funnelMax, bar.value);
             group.push_back(bar);
         }
@@ -309,7 +331,8 @@ std::string RenderDashboard(const Summary& summary) {
         << "\"></span>level_success</li><li><span class=\"swatch\" style=\"background:" << kPalette[1]
         << "\"></span>level_failed</li></ul>";
     if (summary.funnel.size() > kMaxFunnelLevels) {
-        out << "<p class=\"note\">First " << kMaxFunnelLevels << " of " << summary.funnel.size() << " levels.</p>";
+        out << "<p class=\"note\">First " << kMaxFunnelLevels << " of " << summary.funnel.size()
+            << " levels.</p>";
     }
 
     out << "<h2>Record types</h2><table id=\"type-table\"><tr><th>type</th><th>records</th></tr>";

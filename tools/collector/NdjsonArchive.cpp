@@ -35,7 +35,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 NdjsonArchive::NdjsonArchive(std::filesystem::path root) : _root(std::move(root)) {}
 
-std::filesystem::path NdjsonArchive::FileFor(engine::eventstore::Endpoint endpoint, const UtcDate& day) const {
+std::filesystem::path NdjsonArchive::FileFor(engine::eventstore::Endpoint endpoint,
+                                             const UtcDate& day) const {
     return _root / std::string(engine::eventstore::EndpointName(endpoint)) / (day.ToString() + ".ndjson");
 }
 

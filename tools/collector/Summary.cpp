@@ -12,7 +12,8 @@ nlohmann::ordered_json Summary::ToJson() const {
     json["timeline"]["series"] = nlohmann::ordered_json::array();
     for (const auto& series : timeline) {
         nlohmann::ordered_json points = nlohmann::ordered_json::array();
-        for (const auto& point : series.points) points.push_back({{"t", point.timeMs}, {"count", point.count}});
+        for (const auto& point : series.points)
+            points.push_back({{"t", point.timeMs}, {"count", point.count}});
         json["timeline"]["series"].push_back({{"type", series.type}, {"points", std::move(points)}});
     }
     json["sessions"]["starts"] = sessionStarts;

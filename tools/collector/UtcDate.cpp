@@ -7,14 +7,15 @@ namespace collector {
 
 namespace {
 std::chrono::sys_days DayOf(std::int64_t millis) {
-    return std::chrono::floor<std::chrono::days>(std::chrono::sys_time<std::chrono::milliseconds>(
-        std::chrono::milliseconds(millis)));
+    return std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(millis)));
 }
 }  // namespace
 
 UtcDate UtcDate::FromUnixMillis(std::int64_t millis) {
     std::chrono::year_month_day date(DayOf(millis));
-    return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day())};
+    return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+            static_cast<unsigned>(date.day())};
 }
 
 std::string UtcDate::ToString() const {

@@ -1,10 +1,10 @@
 // The local event collection service: receives the game's uploaded analytics records, keeps them in
 // SQLite and day files, and serves a dashboard.
+#include <pthread.h>
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <pthread.h>
 
 #include "tools/collector/CollectorServer.h"
 
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     app.add_option("--port", settings.port, "TCP port; 0 picks a free one")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--data-dir", dataDir, "Folder for collector.sqlite and the day files")->capture_default_str();
+    app.add_option("--data-dir", dataDir, "Folder for collector.sqlite and the day files")
+        ->capture_default_str();
     app.add_option("--max-body-bytes", settings.maxBodyBytes, "Largest accepted upload")
         ->check(CLI::Range(std::size_t{1024}, std::size_t{64} * 1024 * 1024))
         ->capture_default_str();
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     auto log = [](engine::eventstore::LogLevel level, std::string_view line) {
-        const char* tag = level >= engine::eventstore::LogLevel::Error ? "error" : level == engine::eventstore::LogLevel::Warning ? "warning" : "info";
+        const char* tag = level >= engine::eventstore::LogLevel::Error     ? "error"
+                          : level == engine::eventstore::LogLevel::Warning ? "warning"
+                                                                           : "info";
         std::cerr << tag << ": " << line << std::endl;
     };
     std::string error;

@@ -19,11 +19,17 @@ void Deliver(Endpoint endpoint, std::string_view text) {
 }
 }  // namespace
 
-void AnalyticsBridge::Attach(EventStore* store) { s_store.store(store); }
+void AnalyticsBridge::Attach(EventStore* store) {
+    s_store.store(store);
+}
 
-void AnalyticsBridge::AddEvent(std::string_view recordText) { Deliver(Endpoint::Bigquery, recordText); }
+void AnalyticsBridge::AddEvent(std::string_view recordText) {
+    Deliver(Endpoint::Bigquery, recordText);
+}
 
-void AnalyticsBridge::AddSnowflakeEvent(std::string_view recordText) { Deliver(Endpoint::Snowflake, recordText); }
+void AnalyticsBridge::AddSnowflakeEvent(std::string_view recordText) {
+    Deliver(Endpoint::Snowflake, recordText);
+}
 
 bool AnalyticsBridge::Invoke(std::string_view method, std::string_view argument) {
     if (method == "AddEvent") {
@@ -37,6 +43,8 @@ bool AnalyticsBridge::Invoke(std::string_view method, std::string_view argument)
     return false;
 }
 
-std::uint64_t AnalyticsBridge::DroppedWithoutStore() { return s_droppedWithoutStore.load(); }
+std::uint64_t AnalyticsBridge::DroppedWithoutStore() {
+    return s_droppedWithoutStore.load();
+}
 
 }  // namespace engine::eventstore

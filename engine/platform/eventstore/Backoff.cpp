@@ -12,7 +12,8 @@ std::uint64_t SeedOrRandom(std::uint64_t seed) {
 }
 }  // namespace
 
-Backoff::Backoff(BackoffSettings settings, std::uint64_t seed) : _settings(settings), _random(SeedOrRandom(seed)) {}
+Backoff::Backoff(BackoffSettings settings, std::uint64_t seed)
+    : _settings(settings), _random(SeedOrRandom(seed)) {}
 
 std::chrono::milliseconds Backoff::Delay(int failures, std::optional<std::chrono::seconds> retryAfter) {
     const std::int64_t cap = std::max<std::int64_t>(_settings.maxDelay.count(), 1);

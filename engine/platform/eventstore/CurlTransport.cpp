@@ -45,7 +45,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
         std::int64_t seconds = 0;
         std::size_t digits = 0;
-        while (digits < value.size() && digits < 9 && std::isdigit(static_cast<unsigned char>(value[digits]))) {
+        while (digits < value.size() && digits < 9 &&
+               std::isdigit(static_cast<unsigned char>(value[digits]))) {
             seconds = seconds * 10 + (value[digits] - '0');
             ++digits;
         }
@@ -78,7 +79,9 @@ CurlTransport::~CurlTransport() {
     if (_curl) curl_easy_cleanup(static_cast<CURL*>(_curl));
 }
 
-void CurlTransport::Cancel() { _cancelled.store(true); }
+void CurlTransport::Cancel() {
+    _cancelled.store(true);
+}
 
 HttpResult CurlTransport::PostJson(const std::string& url, const std::string& body) {
     HttpResult result;
@@ -106,7 +109,8 @@ HttpResult CurlTransport::PostJson(const std::string& url, const std::string& bo
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!_settings.caBundlePath.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, _settings.caBundlePath.c_str());
+    if (!_settings.caBundlePath.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, _settings.caBundlePath.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.requestTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "primal-shot-eventstore/1");

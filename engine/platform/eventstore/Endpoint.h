@@ -16,6 +16,8 @@ std::string_view EndpointName(Endpoint endpoint);
 /// The endpoint of an exact wire name; empty for anything else.
 std::optional<Endpoint> ParseEndpoint(std::string_view name);
 
-inline constexpr std::size_t EndpointIndex(Endpoint endpoint) { return static_cast<std::size_t>(endpoint); }
+inline constexpr std::size_t EndpointIndex(Endpoint endpoint) {
+    return static_cast<std::size_t>(endpoint);
+}
 
 }  // namespace engine::eventstore

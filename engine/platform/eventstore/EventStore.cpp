@@ -79,7 +79,8 @@ struct EventStore::WriteOutcome {
 std::unique_ptr<EventStore> EventStore::Open(EventStoreSettings settings, LogSink log, std::string* error) {
     try {
         auto db = OpenDatabase(settings, log);
-        return std::unique_ptr<EventStore>(new EventStore(std::move(settings), std::move(log), std::move(db)));
+        return std::unique_ptr<EventStore>(
+            new EventStore(std::move(settings), std::move(log), std::move(db)));
     } catch (const SqliteError& e) {
         std::string reason = std::string("eventstore: cannot open the event store: ") + e.what();
         if (log) log(LogLevel::Error, reason);
@@ -119,15 +120,17 @@ std::unique_ptr<SqliteDatabase> EventStore::OpenDatabase(const EventStoreSetting
         }
         std::error_code ec;
         std::filesystem::rename(settings.databasePath, aside, ec);
-        if (ec) throw SqliteError(std::string(e.what()) + "; cannot move it aside: " + ec.message(), e.Code());
+        if (ec)
+            throw SqliteError(std::string(e.what()) + "; cannot move it aside: " + ec.message(), e.Code());
         for (const char* suffix : {"-wal", "-shm"}) {
             auto side = settings.databasePath;
             side += suffix;
             std::filesystem::remove(side, ec);
         }
         if (log) {
-            log(LogLevel::Error, "eventstore: " + settings.databasePath.string() + " is damaged (" + e.what() +
-                                     "); moved it to " + aside.string() + " and started a new store");
+            log(LogLevel::Error, "eventstore: " + settings.databasePath.string() + " is damaged (" +
+                                     e.what() + "); moved it to " + aside.string() +
+                                     " and started a new store");
         }
         return prepare();
     }
@@ -143,8 +146,9 @@ EventStore::EventStore(EventStoreSettings settings, LogSink log, std::unique_ptr
     // Batches that were in flight when the last run ended were never confirmed: send them again.
     _db->ExecuteFixed("UPDATE records SET state = 0 WHERE state = 1");
     if (int resent = _db->Changes(); resent > 0) {
-        Log(LogLevel::Warning, "eventstore: " + std::to_string(resent) +
-                                   " records were in flight when the last run ended; they will be sent again");
+        Log(LogLevel::Warning,
+            "eventstore: " + std::to_string(resent) +
+                " records were in flight when the last run ended; they will be sent again");
     }
     LoadTotals();
     {
@@ -267,8 +271,8 @@ bool EventStore::WritePending() {
     }
     _writing.clear();
     if (std::uint64_t full = _droppedQueueFull.load(); full != _reportedQueueFull) {
-        Log(LogLevel::Error, "eventstore: the in-memory queue was full; " + std::to_string(full - _reportedQueueFull) +
-                                 " records were dropped");
+        Log(LogLevel::Error, "eventstore: the in-memory queue was full; " +
+                                 std::to_string(full - _reportedQueueFull) + " records were dropped");
         _reportedQueueFull = full;
     }
     MarkProcessed(done, done > 0);
@@ -287,7 +291,8 @@ bool EventStore::WriteRecords(std::vector<QueuedRecord>& records) {
         } catch (const SqliteError& e) {
             // Retried every writeRetryDelay: say it once per failing streak, not once per try.
             if (_lastWriteError != e.what()) {
-                Log(LogLevel::Error, std::string("eventstore: cannot write ") + std::to_string(records.size() - written) +
+                Log(LogLevel::Error, std::string("eventstore: cannot write ") +
+                                         std::to_string(records.size() - written) +
                                          " records, keeping them in memory and trying again: " + e.what());
                 _lastWriteError = e.what();
             }
@@ -322,9 +327,9 @@ void EventStore::WriteChunk(const QueuedRecord* first, std::size_t count, WriteO
         if (!scan.error.empty()) {
             ++outcome.rejected;
             if (outcome.rejectLines.size() < kMaxRejectLines) {
-                outcome.rejectLines.push_back("eventstore: refused a " + std::string(EndpointName(queued.endpoint)) +
-                                              " record of " + std::to_string(queued.text.size()) +
-                                              " bytes: " + scan.error);
+                outcome.rejectLines.push_back("eventstore: refused a " +
+                                              std::string(EndpointName(queued.endpoint)) + " record of " +
+                                              std::to_string(queued.text.size()) + " bytes: " + scan.error);
             }
             continue;
         }
@@ -387,9 +392,10 @@ EventStore::TrimResult EventStore::TrimToCaps(std::int64_t rows, std::int64_t by
 std::vector<std::string> EventStore::TrimLines(const TrimResult& trim) {
     std::vector<std::string> lines;
     if (trim.rows > 0) {
-        lines.push_back("eventstore: store over its cap of " + std::to_string(_settings.maxRows) + " records / " +
-                        std::to_string(_settings.maxBytes) + " bytes; dropped the " + std::to_string(trim.rows) +
-                        " oldest records (" + std::to_string(_stats.droppedByCap) +
+        lines.push_back("eventstore: store over its cap of " + std::to_string(_settings.maxRows) +
+                        " records / " + std::to_string(_settings.maxBytes) + " bytes; dropped the " +
+                        std::to_string(trim.rows) + " oldest records (" +
+                        std::to_string(_stats.droppedByCap) +
                         " since start); install, session_start and ad_revenue records are kept");
     }
     if (trim.stillOver && !_overCapWarned) {
@@ -404,7 +410,8 @@ std::vector<std::string> EventStore::TrimLines(const TrimResult& trim) {
 void EventStore::ReportOutcome(const WriteOutcome& outcome) {
     for (const auto& line : outcome.rejectLines) Log(LogLevel::Error, line);
     if (outcome.rejected > outcome.rejectLines.size()) {
-        Log(LogLevel::Error, "eventstore: refused " + std::to_string(outcome.rejected - outcome.rejectLines.size()) +
+        Log(LogLevel::Error, "eventstore: refused " +
+                                 std::to_string(outcome.rejected - outcome.rejectLines.size()) +
                                  " more malformed records in the same pass");
     }
     std::vector<std::string> lines;
@@ -455,7 +462,8 @@ void EventStore::Shutdown() {
     }
 }
 
-std::vector<StoredRecord> EventStore::ClaimBatch(Endpoint endpoint, std::size_t maxRecords, std::size_t maxBytes) {
+std::vector<StoredRecord> EventStore::ClaimBatch(Endpoint endpoint, std::size_t maxRecords,
+                                                 std::size_t maxBytes) {
     std::vector<StoredRecord> batch;
     if (maxRecords == 0) return batch;
     std::lock_guard lock(_dbMutex);

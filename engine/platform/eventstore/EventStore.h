@@ -45,12 +45,12 @@ struct EventStoreSettings {
 
 /// Counters since the store was opened.
 struct EventStoreStats {
-    std::uint64_t written = 0;         ///< records committed to the database
-    std::uint64_t duplicates = 0;      ///< records whose id was already stored
-    std::uint64_t rejected = 0;        ///< malformed or oversized records refused
-    std::uint64_t droppedByCap = 0;    ///< stored records removed to keep under the caps
-    std::uint64_t droppedQueueFull = 0;///< records refused because the in-memory queue was full
-    std::uint64_t transactions = 0;    ///< write transactions committed by WritePending/the worker
+    std::uint64_t written = 0;           ///< records committed to the database
+    std::uint64_t duplicates = 0;        ///< records whose id was already stored
+    std::uint64_t rejected = 0;          ///< malformed or oversized records refused
+    std::uint64_t droppedByCap = 0;      ///< stored records removed to keep under the caps
+    std::uint64_t droppedQueueFull = 0;  ///< records refused because the in-memory queue was full
+    std::uint64_t transactions = 0;      ///< write transactions committed by WritePending/the worker
 };
 
 /// Durable on-device queue of analytics records in SQLite (WAL). Enqueue() only copies the text into an
@@ -114,7 +114,8 @@ private:
     };
 
     EventStore(EventStoreSettings settings, LogSink log, std::unique_ptr<SqliteDatabase> db);
-    static std::unique_ptr<SqliteDatabase> OpenDatabase(const EventStoreSettings& settings, const LogSink& log);
+    static std::unique_ptr<SqliteDatabase> OpenDatabase(const EventStoreSettings& settings,
+                                                        const LogSink& log);
     void Log(LogLevel level, std::string_view text) const;
     void LoadTotals();
     void WorkerLoop();

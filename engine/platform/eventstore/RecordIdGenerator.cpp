@@ -15,8 +15,8 @@ RecordIdGenerator::RecordIdGenerator(std::uint64_t seed) : _random(SeedOrRandom(
 std::string RecordIdGenerator::Next() {
     std::uint64_t high = _random();
     std::uint64_t low = _random();
-    high = (high & ~0xf000ULL) | 0x4000ULL;               // version 4
-    low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);     // RFC 4122 variant
+    high = (high & ~0xf000ULL) | 0x4000ULL;            // version 4
+    low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);  // RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id;
     id.reserve(36);

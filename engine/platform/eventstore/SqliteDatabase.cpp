@@ -16,7 +16,9 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path) : _path(path) 
     sqlite3_extended_result_codes(_db, 0);
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(_db); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close(_db);
+}
 
 void SqliteDatabase::ExecuteFixed(const char* sql) {
     char* message = nullptr;
@@ -28,8 +30,12 @@ void SqliteDatabase::ExecuteFixed(const char* sql) {
     }
 }
 
-int SqliteDatabase::Changes() const { return sqlite3_changes(_db); }
+int SqliteDatabase::Changes() const {
+    return sqlite3_changes(_db);
+}
 
-std::string SqliteDatabase::LastError() const { return sqlite3_errmsg(_db); }
+std::string SqliteDatabase::LastError() const {
+    return sqlite3_errmsg(_db);
+}
 
 }  // namespace engine::eventstore

@@ -13,7 +13,9 @@ SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql) : _db
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(_stmt); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(_stmt);
+}
 
 SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
     sqlite3_bind_int64(_stmt, index, value);
@@ -49,7 +51,9 @@ void SqliteStatement::Reset() {
     sqlite3_clear_bindings(_stmt);
 }
 
-std::int64_t SqliteStatement::ColumnInt(int column) const { return sqlite3_column_int64(_stmt, column); }
+std::int64_t SqliteStatement::ColumnInt(int column) const {
+    return sqlite3_column_int64(_stmt, column);
+}
 
 std::string_view SqliteStatement::ColumnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));

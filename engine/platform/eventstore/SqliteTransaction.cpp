@@ -4,7 +4,9 @@
 
 namespace engine::eventstore {
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : _db(db) { _db.ExecuteFixed("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : _db(db) {
+    _db.ExecuteFixed("BEGIN IMMEDIATE");
+}
 
 SqliteTransaction::~SqliteTransaction() {
     if (!_open) return;

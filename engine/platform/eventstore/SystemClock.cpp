@@ -2,6 +2,8 @@
 
 namespace engine::eventstore {
 
-TimePoint SystemClock::Now() const { return std::chrono::steady_clock::now(); }
+TimePoint SystemClock::Now() const {
+    return std::chrono::steady_clock::now();
+}
 
 }  // namespace engine::eventstore

@@ -22,11 +22,13 @@ std::string Snippet(const std::string& body) {
     return text;
 }
 
-std::string Milliseconds(std::chrono::milliseconds delay) { return std::to_string(delay.count()) + " ms"; }
+std::string Milliseconds(std::chrono::milliseconds delay) {
+    return std::to_string(delay.count()) + " ms";
+}
 
 bool IsRetryable(int status) {
-    if (status == 0) return true;                     // no answer: refused, timeout, TLS, reset
-    if (status >= 300 && status < 400) return true;   // redirects are not followed; keep the data
+    if (status == 0) return true;                    // no answer: refused, timeout, TLS, reset
+    if (status >= 300 && status < 400) return true;  // redirects are not followed; keep the data
     return status == 408 || status == 429 || status >= 500;
 }
 
@@ -63,7 +65,8 @@ std::string Uploader::ResolveUploadUrl(const std::string& address, std::string& 
         return {};
     }
     constexpr std::string_view kPath = wire::kEventPath;
-    bool hasPath = path.size() >= kPath.size() && path.compare(path.size() - kPath.size(), kPath.size(), kPath) == 0;
+    bool hasPath =
+        path.size() >= kPath.size() && path.compare(path.size() - kPath.size(), kPath.size(), kPath) == 0;
     if (!hasPath) {
         while (!path.empty() && path.back() == '/') path.pop_back();
         path += kPath;
@@ -85,7 +88,8 @@ std::unique_ptr<Uploader> Uploader::Create(EventStore& store, UploaderSettings s
         address = resolved;
     }
     settings.maxBatchRecords = std::clamp<std::size_t>(settings.maxBatchRecords, 1, wire::kMaxBatchRecords);
-    return std::unique_ptr<Uploader>(new Uploader(store, std::move(settings), clock, transport, std::move(log)));
+    return std::unique_ptr<Uploader>(
+        new Uploader(store, std::move(settings), clock, transport, std::move(log)));
 }
 
 Uploader::Uploader(EventStore& store, UploaderSettings settings, Clock& clock, HttpTransport& transport,
@@ -99,13 +103,15 @@ Uploader::Uploader(EventStore& store, UploaderSettings settings, Clock& clock, H
     for (Endpoint endpoint : kEndpoints) {
         _endpoints[EndpointIndex(endpoint)].url = _settings.urls[EndpointIndex(endpoint)];
         if (_endpoints[EndpointIndex(endpoint)].url.empty()) {
-            Log(LogLevel::Warning, "eventstore: no collection address for " + std::string(EndpointName(endpoint)) +
-                                       "; its records stay stored");
+            Log(LogLevel::Warning, "eventstore: no collection address for " +
+                                       std::string(EndpointName(endpoint)) + "; its records stay stored");
         }
     }
 }
 
-Uploader::~Uploader() { Stop(); }
+Uploader::~Uploader() {
+    Stop();
+}
 
 void Uploader::Log(LogLevel level, std::string_view text) const {
     if (_log) _log(level, text);
@@ -165,8 +171,8 @@ void Uploader::Handle(Endpoint endpoint, EndpointState& state, const std::vector
     state.failures = 0;
     _stats.refused += batch.size();
     Log(LogLevel::Error, "eventstore: the collector at " + state.url + " refused " + count + " " + name +
-                             " records with HTTP " + std::to_string(answer.status) + " (" + Snippet(answer.body) +
-                             "); the batch is dropped");
+                             " records with HTTP " + std::to_string(answer.status) + " (" +
+                             Snippet(answer.body) + "); the batch is dropped");
 }
 
 void Uploader::Start() {
@@ -218,7 +224,8 @@ void Uploader::WorkerLoop() {
         } else {
             auto wait = result.nextPollAt - _clock.Now();
             // Work was due but nothing could be claimed (a database error): do not spin on it.
-            if (result.attempts == 0) wait = std::max<TimePoint::duration>(wait, std::chrono::milliseconds(100));
+            if (result.attempts == 0)
+                wait = std::max<TimePoint::duration>(wait, std::chrono::milliseconds(100));
             if (wait > TimePoint::duration::zero()) _wake.wait_for(lock, wait, [&] { return _stopping; });
         }
     }
@@ -229,7 +236,9 @@ bool Uploader::WaitUntilIdle(std::chrono::milliseconds timeout) {
     return _wake.wait_for(lock, timeout, [&] { return _stopping || (_idle && !_newRecords); });
 }
 
-const std::string& Uploader::UploadUrl(Endpoint endpoint) const { return _endpoints[EndpointIndex(endpoint)].url; }
+const std::string& Uploader::UploadUrl(Endpoint endpoint) const {
+    return _endpoints[EndpointIndex(endpoint)].url;
+}
 
 TimePoint Uploader::NextAttemptAt(Endpoint endpoint) const {
     std::lock_guard lock(_pollMutex);

@@ -66,7 +66,8 @@ class Uploader {
 public:
     /// Null, with the reason in *error, when an address is not acceptable.
     static std::unique_ptr<Uploader> Create(EventStore& store, UploaderSettings settings, Clock& clock,
-                                            HttpTransport& transport, LogSink log, std::string* error = nullptr);
+                                            HttpTransport& transport, LogSink log,
+                                            std::string* error = nullptr);
     ~Uploader();
     Uploader(const Uploader&) = delete;
     Uploader& operator=(const Uploader&) = delete;
@@ -100,7 +101,8 @@ private:
         int failures = 0;
     };
 
-    Uploader(EventStore& store, UploaderSettings settings, Clock& clock, HttpTransport& transport, LogSink log);
+    Uploader(EventStore& store, UploaderSettings settings, Clock& clock, HttpTransport& transport,
+             LogSink log);
     void Log(LogLevel level, std::string_view text) const;
     void Handle(Endpoint endpoint, EndpointState& state, const std::vector<StoredRecord>& batch,
                 const HttpResult& answer);

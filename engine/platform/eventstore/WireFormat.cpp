@@ -37,8 +37,10 @@ public:
     }
     bool key(string_t& name) override {
         if (_depth == 1) {
-            _member = name == "type" ? Member::Type : name == "time" ? Member::Time
-                                                   : name == "event_id" ? Member::EventId : Member::Other;
+            _member = name == "type"       ? Member::Type
+                      : name == "time"     ? Member::Time
+                      : name == "event_id" ? Member::EventId
+                                           : Member::Other;
         }
         return true;
     }
@@ -65,9 +67,14 @@ private:
                 type = kind;
                 typeText = text ? *text : std::string();
                 break;
-            case Member::Time: time = kind; break;
-            case Member::EventId: eventId = text ? *text : std::string(); break;
-            case Member::Other: break;
+            case Member::Time:
+                time = kind;
+                break;
+            case Member::EventId:
+                eventId = text ? *text : std::string();
+                break;
+            case Member::Other:
+                break;
         }
         _member = Member::Other;
         return true;

@@ -40,17 +40,20 @@ TEST(BatchParserTest, MalformedUploadsAreRefusedWithAReasonNamingTheField) {
         {Body(Many(501)), "1 to 500 entries, not 501"},
         {Body("[5]"), "records[0] is not an object"},
         {Body(R"([{"record":{"type":"screen"}}])"), "records[0].id must be"},
-        {Body(R"([{"id":"ok","record":)" + ok + R"(},{"id":"../x","record":)" + ok + "}]"), "records[1].id must be"},
+        {Body(R"([{"id":"ok","record":)" + ok + R"(},{"id":"../x","record":)" + ok + "}]"),
+         "records[1].id must be"},
         {Body(R"([{"id":")" + std::string(65, 'a') + R"(","record":)" + ok + "}]"), "records[0].id must be"},
         {Body(R"([{"id":7,"record":)" + ok + "}]"), "records[0].id must be"},
         {Body(R"([{"id":"a"}])"), "records[0].record is missing"},
         {Body(R"([{"id":"a","record":"text"}])"), "records[0]: record is not a JSON object"},
         {Body(R"([{"id":"a","record":{"time":1}}])"), "records[0]: record has no \"type\""},
         {Body(R"([{"id":"a","record":{"type":["x"]}}])"), "records[0]: record \"type\" is not a string"},
-        {Body(R"([{"id":"a","record":{"type":"x","time":"noon"}}])"), "records[0]: record \"time\" is not a number"},
+        {Body(R"([{"id":"a","record":{"type":"x","time":"noon"}}])"),
+         "records[0]: record \"time\" is not a number"},
         {Body(R"([{"id":"a","record":{"type":"x","pad":")" + std::string(40'000, 'p') + "\"}}]"),
          "records[0].record is larger than 32768 bytes"},
-        {Body(R"([{"id":"a","record":{"type":"x","deep":)" + std::string(40, '[') + std::string(40, ']') + "}}]"),
+        {Body(R"([{"id":"a","record":{"type":"x","deep":)" + std::string(40, '[') + std::string(40, ']') +
+              "}}]"),
          "nests deeper than 32 levels"},
     };
     BatchParser parser;
@@ -62,12 +65,12 @@ TEST(BatchParserTest, MalformedUploadsAreRefusedWithAReasonNamingTheField) {
 }
 
 TEST(BatchParserTest, GoodUploadKeepsRecordsInOrderAndRepeatedIdsOnce) {
-    const std::string body = Body(
-        R"([{"id":"a","record":{"type":"screen","time":1797984000000,"z":1,"b":2}},)"
-        R"({"id":"b","record":{"type":"button","time":12}},)"
-        R"({"id":"a","record":{"type":"screen"}},)"
-        R"({"id":"c","record":{"type":"level_start","s":"[{\"quoted\"}]"}}])",
-        "\"snowflake\"");
+    const std::string body =
+        Body(R"([{"id":"a","record":{"type":"screen","time":1797984000000,"z":1,"b":2}},)"
+             R"({"id":"b","record":{"type":"button","time":12}},)"
+             R"({"id":"a","record":{"type":"screen"}},)"
+             R"({"id":"c","record":{"type":"level_start","s":"[{\"quoted\"}]"}}])",
+             "\"snowflake\"");
     std::string error;
     auto batch = BatchParser().Parse(body, error);
     ASSERT_TRUE(batch.has_value()) << error;

@@ -24,7 +24,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-nlohmann::ordered_json Screen(std::int64_t time) { return {{"api", 9}, {"time", time}, {"type", "screen"}}; }
+nlohmann::ordered_json Screen(std::int64_t time) {
+    return {{"api", 9}, {"time", time}, {"type", "screen"}};
+}
 
 std::vector<std::string> IdsInFile(const std::filesystem::path& file) {
     std::vector<std::string> ids;
@@ -45,8 +47,9 @@ std::vector<std::string> FilesUnder(const std::filesystem::path& root) {
 
 TEST(CollectorServerTest, StoresABatchAndAppendsOneFilePerEndpointAndDay) {
     RunningCollector collector;
-    auto first = collector.Post(Batch("bigquery", {Entry("a", Screen(kDec23 + 1000)), Entry("b", Screen(kDec23 - 1)),
-                                                   Entry("c", Screen(kDec23 + 2000))}));
+    auto first =
+        collector.Post(Batch("bigquery", {Entry("a", Screen(kDec23 + 1000)), Entry("b", Screen(kDec23 - 1)),
+                                          Entry("c", Screen(kDec23 + 2000))}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 200);
     EXPECT_EQ(nlohmann::json::parse(first->body), nlohmann::json({{"accepted", 3}, {"duplicates", 0}}));
@@ -54,13 +57,14 @@ TEST(CollectorServerTest, StoresABatchAndAppendsOneFilePerEndpointAndDay) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->status, 200);
 
-    EXPECT_THAT(FilesUnder(collector.Data()), UnorderedElementsAre("bigquery/2026-12-23.ndjson",
-                                                                   "bigquery/2026-12-22.ndjson",
-                                                                   "snowflake/2026-12-23.ndjson"));
+    EXPECT_THAT(FilesUnder(collector.Data()),
+                UnorderedElementsAre("bigquery/2026-12-23.ndjson", "bigquery/2026-12-22.ndjson",
+                                     "snowflake/2026-12-23.ndjson"));
     EXPECT_THAT(IdsInFile(collector.Data() / "bigquery" / "2026-12-23.ndjson"), ElementsAre("a", "c"));
     EXPECT_THAT(IdsInFile(collector.Data() / "bigquery" / "2026-12-22.ndjson"), ElementsAre("b"));
     // A record without a time goes to the day it arrived; each line keeps the record as sent.
-    auto line = nlohmann::ordered_json::parse(testsupport::ReadFile(collector.Data() / "snowflake" / "2026-12-23.ndjson"));
+    auto line = nlohmann::ordered_json::parse(
+        testsupport::ReadFile(collector.Data() / "snowflake" / "2026-12-23.ndjson"));
     EXPECT_EQ(line["id"], "d");
     EXPECT_EQ(line["received_ms"], kDec23 + 12 * 3'600'000LL);
     EXPECT_EQ(line["record"].dump(), R"({"type":"ab_start","ab_name":"x"})");
@@ -70,8 +74,8 @@ TEST(CollectorServerTest, StoresABatchAndAppendsOneFilePerEndpointAndDay) {
 
 TEST(CollectorServerTest, RepeatedIdsAreDroppedWithinAndAcrossBatches) {
     RunningCollector collector;
-    auto first = collector.Post(Batch("bigquery", {Entry("a", Screen(kDec23)), Entry("b", Screen(kDec23)),
-                                                   Entry("a", Screen(kDec23))}));
+    auto first = collector.Post(Batch(
+        "bigquery", {Entry("a", Screen(kDec23)), Entry("b", Screen(kDec23)), Entry("a", Screen(kDec23))}));
     ASSERT_TRUE(first);
     EXPECT_EQ(nlohmann::json::parse(first->body), nlohmann::json({{"accepted", 2}, {"duplicates", 1}}));
     auto second = collector.Post(Batch("bigquery", {Entry("b", Screen(kDec23)), Entry("c", Screen(kDec23))}));
@@ -100,7 +104,8 @@ TEST(CollectorServerTest, MalformedBatchesGet400WithTheReasonAndNothingIsStored)
         auto result = collector.Post(body);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 400) << body;
-        EXPECT_THAT(nlohmann::json::parse(result->body)["error"].get<std::string>(), HasSubstr(reason)) << body;
+        EXPECT_THAT(nlohmann::json::parse(result->body)["error"].get<std::string>(), HasSubstr(reason))
+            << body;
     }
     auto wrongType = collector.Post(Batch("bigquery", {Entry("a", Screen(kDec23))}).dump(), "text/plain");
     ASSERT_TRUE(wrongType);
@@ -118,7 +123,8 @@ TEST(CollectorServerTest, OversizedBodyGets413AndNothingIsStored) {
     auto result = collector.Post(Batch("bigquery", {Entry("big", record)}));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 413);
-    EXPECT_THAT(nlohmann::json::parse(result->body)["error"].get<std::string>(), HasSubstr("larger than 4096 bytes"));
+    EXPECT_THAT(nlohmann::json::parse(result->body)["error"].get<std::string>(),
+                HasSubstr("larger than 4096 bytes"));
     EXPECT_THAT(FilesUnder(collector.Data()), IsEmpty());
     EXPECT_EQ(collector.Summary()["total_records"], 0);
 }
@@ -156,8 +162,8 @@ TEST(CollectorServerTest, ListensOnLoopbackAddressesOnly) {
     for (const std::string host : {"127.0.0.1", "127.1.2.3", "::1", "localhost"}) {
         EXPECT_TRUE(CollectorServer::IsLoopbackHost(host)) << host;
     }
-    for (const std::string host : {"0.0.0.0", "192.168.1.4", "::", "127.0.0.1.example.com", "127.0.0", "127.0.0.256",
-                                   ""}) {
+    for (const std::string host :
+         {"0.0.0.0", "192.168.1.4", "::", "127.0.0.1.example.com", "127.0.0", "127.0.0.256", ""}) {
         EXPECT_FALSE(CollectorServer::IsLoopbackHost(host)) << host;
     }
     testsupport::TempDir dir;
@@ -187,10 +193,11 @@ TEST(CollectorServerTest, TakesUploadsFromTheEventStoreAndDropsResentRecords) {
     ASSERT_NE(uploader, nullptr);
     auto enqueueAll = [&] {
         for (int i = 0; i < 30; ++i) {
-            nlohmann::ordered_json record{{"api", 9},
-                                          {"event_id", "3f2c1a9e-1b2c-4d5e-8f90-0000000000" + std::to_string(10 + i)},
-                                          {"time", kDec23 + i * 1000},
-                                          {"type", i % 2 ? "screen" : "button"}};
+            nlohmann::ordered_json record{
+                {"api", 9},
+                {"event_id", "3f2c1a9e-1b2c-4d5e-8f90-0000000000" + std::to_string(10 + i)},
+                {"time", kDec23 + i * 1000},
+                {"type", i % 2 ? "screen" : "button"}};
             store->Enqueue(i % 3 ? Endpoint::Bigquery : Endpoint::Snowflake, record.dump());
         }
         ASSERT_TRUE(store->WritePending());

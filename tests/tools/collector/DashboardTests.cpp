@@ -32,7 +32,9 @@ protected:
         const std::int64_t install = kDec23 - 3 * kDayMs;
         auto record = [&](const std::string& type, const std::string& udid, std::int64_t time,
                           nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
-            nlohmann::ordered_json value{{"api", 9}, {"time", time}, {"sid", udid + "-" + std::to_string(time / kDayMs)},
+            nlohmann::ordered_json value{{"api", 9},
+                                         {"time", time},
+                                         {"sid", udid + "-" + std::to_string(time / kDayMs)},
                                          {"udid", udid}};
             for (auto& [key, item] : extra.items()) value[key] = item;
             value["type"] = type;
@@ -112,8 +114,8 @@ TEST_F(DashboardTest, PageDrawsTheFiguresWithoutScriptsOrOutsideFetches) {
     EXPECT_THAT(page->get_header_value("Content-Type"), HasSubstr("text/html"));
     EXPECT_THAT(page->get_header_value("Content-Security-Policy"), HasSubstr("default-src 'none'"));
     const std::string& html = page->body;
-    for (const char* chart : {"<svg id=\"timeline\"", "<svg id=\"sessions\"", "<svg id=\"retention\"",
-                              "<svg id=\"funnel\""}) {
+    for (const char* chart :
+         {"<svg id=\"timeline\"", "<svg id=\"sessions\"", "<svg id=\"retention\"", "<svg id=\"funnel\""}) {
         EXPECT_THAT(html, HasSubstr(chart));
     }
     auto summary = collector.Summary();
@@ -147,15 +149,20 @@ TEST_F(DashboardTest, ChromiumRendersThePlots) {
     if (!std::filesystem::exists(chromium)) GTEST_SKIP() << "chromium is not installed";
     testsupport::TempDir work;
     auto browse = [&](const std::string& url, const std::string& what, const std::string& name) {
-        std::vector<std::string> argv = {chromium, "--headless", "--disable-gpu", "--no-first-run",
-                                         "--disable-background-networking", "--disable-component-update",
-                                         "--disable-sync", "--user-data-dir=" + (work.path() / ("profile-" + name)).string(),
+        std::vector<std::string> argv = {chromium,
+                                         "--headless",
+                                         "--disable-gpu",
+                                         "--no-first-run",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--user-data-dir=" + (work.path() / ("profile-" + name)).string(),
                                          "--window-size=1000,800"};
         if (::geteuid() == 0) argv.push_back("--no-sandbox");
         argv.push_back(what);
         argv.push_back(url);
-        return eventstoretest::RunProgram(argv, std::chrono::milliseconds(60'000), work.path() / (name + ".out"),
-                                          work.path() / (name + ".err"));
+        return eventstoretest::RunProgram(argv, std::chrono::milliseconds(60'000),
+                                          work.path() / (name + ".out"), work.path() / (name + ".err"));
     };
 
     auto dom = browse(collector.Url() + "/", "--dump-dom", "dom");
@@ -170,7 +177,8 @@ TEST_F(DashboardTest, ChromiumRendersThePlots) {
     const auto blank = work.path() / "blank.png";
     auto drawn = browse(collector.Url() + "/", "--screenshot=" + shot.string(), "shot");
     ASSERT_EQ(drawn.status, 0) << testsupport::ReadFile(work.path() / "shot.err");
-    auto empty = browse("data:text/html,<html><body></body></html>", "--screenshot=" + blank.string(), "blank");
+    auto empty =
+        browse("data:text/html,<html><body></body></html>", "--screenshot=" + blank.string(), "blank");
     ASSERT_EQ(empty.status, 0) << testsupport::ReadFile(work.path() / "blank.err");
 
     std::string png = testsupport::ReadFile(shot);

@@ -18,7 +18,8 @@ std::vector<std::int64_t> ExpectedDelays(std::uint64_t seed, int count) {
     for (int failure = 1; failure <= count; ++failure) {
         std::int64_t nominal = std::min<std::int64_t>(64'000, 1'000LL << std::min(failure - 1, 20));
         std::int64_t half = nominal / 2;
-        delays.push_back(half + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(nominal - half + 1)));
+        delays.push_back(
+            half + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(nominal - half + 1)));
     }
     return delays;
 }
@@ -44,9 +45,9 @@ TEST(BackoffTest, RetryAfterWinsWhenLongerAndIsBounded) {
         std::int64_t atMost;
     };
     const std::vector<Case> cases = {
-        {1, seconds(7), 7'000, 7'000},           // longer than any first delay
-        {1, seconds(0), 500, 1'000},             // "now" leaves the jittered delay
-        {8, seconds(1), 32'000, 64'000},         // shorter than the backoff: backoff stays
+        {1, seconds(7), 7'000, 7'000},                // longer than any first delay
+        {1, seconds(0), 500, 1'000},                  // "now" leaves the jittered delay
+        {8, seconds(1), 32'000, 64'000},              // shorter than the backoff: backoff stays
         {1, seconds(100'000), 3'600'000, 3'600'000},  // absurd wish is bounded
     };
     for (const auto& c : cases) {
@@ -62,7 +63,8 @@ TEST(BackoffTest, SettingsChangeTheBaseAndTheCap) {
     settings.initialDelay = milliseconds(10);
     settings.maxDelay = milliseconds(40);
     Backoff backoff(settings, 5);
-    std::vector<std::pair<std::int64_t, std::int64_t>> bounds = {{5, 10}, {10, 20}, {20, 40}, {20, 40}, {20, 40}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> bounds = {
+        {5, 10}, {10, 20}, {20, 40}, {20, 40}, {20, 40}};
     for (int failure = 1; failure <= 5; ++failure) {
         std::int64_t delay = backoff.Delay(failure).count();
         EXPECT_GE(delay, bounds[failure - 1].first);

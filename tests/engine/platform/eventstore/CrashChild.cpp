@@ -36,10 +36,11 @@ int main(int argc, char** argv) {
     for (int batch = 0; batch < 2000; ++batch) {
         int count = 5 + batch % 17;
         for (int i = 0; i < count; ++i) {
-            nlohmann::ordered_json record{{"api", 9},
-                                          {"event_id", prefix + "-" + std::to_string(batch) + "-" + std::to_string(i)},
-                                          {"time", 1'766'000'000'000LL + batch},
-                                          {"type", types[(batch + i) % 6]}};
+            nlohmann::ordered_json record{
+                {"api", 9},
+                {"event_id", prefix + "-" + std::to_string(batch) + "-" + std::to_string(i)},
+                {"time", 1'766'000'000'000LL + batch},
+                {"type", types[(batch + i) % 6]}};
             store->Enqueue(i % 2 ? Endpoint::Snowflake : Endpoint::Bigquery, record.dump());
         }
         if (!store->Flush(std::chrono::seconds(30))) return 2;

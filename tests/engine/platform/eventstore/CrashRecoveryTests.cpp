@@ -32,7 +32,8 @@ TEST(CrashRecoveryTest, KilledWriterLosesNoCommittedRecord) {
         SCOPED_TRACE("run " + std::to_string(run));
         const std::string prefix = "run" + std::to_string(run);
         {
-            eventstoretest::ChildProcess child({EVENTSTORE_CRASH_CHILD, database.string(), collector.Url(), prefix});
+            eventstoretest::ChildProcess child(
+                {EVENTSTORE_CRASH_CHILD, database.string(), collector.Url(), prefix});
             ASSERT_TRUE(child.Started());
             const int killAfter = 1 + static_cast<int>(random() % 12);
             for (int acks = 0; acks < killAfter; ++acks) {

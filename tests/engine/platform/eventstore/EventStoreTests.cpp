@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/LogCapture.h"
+#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/UuidFormat.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,7 +59,8 @@ protected:
 TEST_F(EventStoreTest, CommittedRecordsSurviveReopenInOrderWithTheirIds) {
     {
         auto store = OpenStore(Manual());
-        store->Enqueue(Endpoint::Bigquery, Record("session_start", "aaaaaaaa-0000-4000-8000-000000000001", 1));
+        store->Enqueue(Endpoint::Bigquery,
+                       Record("session_start", "aaaaaaaa-0000-4000-8000-000000000001", 1));
         store->Enqueue(Endpoint::Snowflake, Record("screen", "", 2));
         store->Enqueue(Endpoint::Bigquery, Record("button", "not a usable id!", 3));
         ASSERT_TRUE(store->WritePending());
@@ -149,13 +150,14 @@ TEST_F(EventStoreTest, RowCapDropsOldestUnprotectedRecordsWithOneLogLinePerPass)
     store->Enqueue(Endpoint::Bigquery, Record("install", "install-1"));
     store->Enqueue(Endpoint::Bigquery, Record("session_start", "session-1"));
     store->Enqueue(Endpoint::Snowflake, Record("ad_revenue", "revenue-1"));
-    for (int i = 0; i < 12; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "screen-" + std::to_string(i)));
+    for (int i = 0; i < 12; ++i)
+        store->Enqueue(Endpoint::Bigquery, Record("screen", "screen-" + std::to_string(i)));
     ASSERT_TRUE(store->WritePending());
 
     EXPECT_EQ(store->RowCount(), 10u);
     EXPECT_THAT(Ids(store->Snapshot()),
-                ElementsAre("install-1", "session-1", "revenue-1", "screen-5", "screen-6", "screen-7", "screen-8",
-                            "screen-9", "screen-10", "screen-11"));
+                ElementsAre("install-1", "session-1", "revenue-1", "screen-5", "screen-6", "screen-7",
+                            "screen-8", "screen-9", "screen-10", "screen-11"));
     auto lines = log.Matching("over its cap");
     ASSERT_THAT(lines, SizeIs(1));
     EXPECT_THAT(lines[0], HasSubstr("dropped the 5 oldest records (5 since start)"));
@@ -176,7 +178,8 @@ TEST_F(EventStoreTest, ByteCapDropsOldestUntilTheStoreFits) {
     const std::size_t perRecord = one.size() + std::string("screen-00").size();
     settings.maxBytes = perRecord * 4 + perRecord / 2;
     auto store = OpenStore(settings);
-    for (int i = 0; i < 10; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", "screen-0" + std::to_string(i)));
+    for (int i = 0; i < 10; ++i)
+        store->Enqueue(Endpoint::Bigquery, Record("screen", "screen-0" + std::to_string(i)));
     ASSERT_TRUE(store->WritePending());
     EXPECT_LE(store->ByteCount(), settings.maxBytes);
     EXPECT_THAT(Ids(store->Snapshot()), ElementsAre("screen-06", "screen-07", "screen-08", "screen-09"));
@@ -206,7 +209,8 @@ TEST_F(EventStoreTest, ProtectedRecordsAreKeptEvenPastTheCap) {
 TEST_F(EventStoreTest, InFlightRecordsAreSentAgainAfterARestart) {
     {
         auto store = OpenStore(Manual());
-        for (int i = 0; i < 3; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
+        for (int i = 0; i < 3; ++i)
+            store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
         ASSERT_TRUE(store->WritePending());
         auto batch = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
         ASSERT_THAT(Ids(batch), ElementsAre("s0", "s1"));
@@ -224,7 +228,8 @@ TEST_F(EventStoreTest, InFlightRecordsAreSentAgainAfterARestart) {
 
 TEST_F(EventStoreTest, ClaimStopsAtTheByteLimitButAlwaysTakesOneRecord) {
     auto store = OpenStore(Manual());
-    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Snowflake, Record("screen", eventstoretest::Numbered("s", i)));
+    for (int i = 0; i < 5; ++i)
+        store->Enqueue(Endpoint::Snowflake, Record("screen", eventstoretest::Numbered("s", i)));
     store->Enqueue(Endpoint::Bigquery, Record("screen", "other"));
     ASSERT_TRUE(store->WritePending());
     const std::size_t textSize = Record("screen", "s0").size();
@@ -237,7 +242,8 @@ TEST_F(EventStoreTest, ClaimStopsAtTheByteLimitButAlwaysTakesOneRecord) {
 
 TEST_F(EventStoreTest, CompleteDeletesAndReleaseReturnsToPending) {
     auto store = OpenStore(Manual());
-    for (int i = 0; i < 4; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
+    for (int i = 0; i < 4; ++i)
+        store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
     ASSERT_TRUE(store->WritePending());
     auto first = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
     auto second = store->ClaimBatch(Endpoint::Bigquery, 2, 1 << 20);
@@ -252,7 +258,8 @@ TEST_F(EventStoreTest, FullInMemoryQueueDropsNewRecordsAndSaysHowMany) {
     EventStoreSettings settings = Manual();
     settings.maxQueuedRecords = 3;
     auto store = OpenStore(settings);
-    for (int i = 0; i < 5; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
+    for (int i = 0; i < 5; ++i)
+        store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i)));
     ASSERT_TRUE(store->WritePending());
     EXPECT_THAT(Ids(store->Snapshot()), ElementsAre("s0", "s1", "s2"));
     EXPECT_THAT(log.Matching("2 records were dropped"), SizeIs(1));
@@ -300,7 +307,8 @@ TEST_F(EventStoreTest, RefusedWritesKeepRecordsQueuedUntilTheDiskRecovers) {
     rlimit tight = original;
     tight.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    for (int i = 0; i < 400; ++i) store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i), i));
+    for (int i = 0; i < 400; ++i)
+        store->Enqueue(Endpoint::Bigquery, Record("screen", eventstoretest::Numbered("s", i), i));
     bool firstTry = store->WritePending();
     bool secondTry = store->WritePending();
     setrlimit(RLIMIT_FSIZE, &original);

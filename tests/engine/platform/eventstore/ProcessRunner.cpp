@@ -108,7 +108,8 @@ bool ChildProcess::ReadLine(std::string& line, std::chrono::milliseconds timeout
             return true;
         }
         if (_out < 0) return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{_out, POLLIN, 0};
         int ready = poll(&entry, 1, static_cast<int>(left.count()));

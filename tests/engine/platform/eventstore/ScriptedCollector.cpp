@@ -7,17 +7,22 @@
 
 namespace eventstoretest {
 
-ScriptedCollector::ScriptedCollector() { Listen(0); }
+ScriptedCollector::ScriptedCollector() {
+    Listen(0);
+}
 
 ScriptedCollector::ScriptedCollector(std::string certificateFile, std::string keyFile)
     : _certificateFile(std::move(certificateFile)), _keyFile(std::move(keyFile)) {
     Listen(0);
 }
 
-ScriptedCollector::~ScriptedCollector() { Stop(); }
+ScriptedCollector::~ScriptedCollector() {
+    Stop();
+}
 
 std::string ScriptedCollector::Url(const std::string& prefix) const {
-    return (_certificateFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(_port) + prefix;
+    return (_certificateFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(_port) +
+           prefix;
 }
 
 void ScriptedCollector::Listen(int port) {
@@ -81,8 +86,8 @@ bool ScriptedCollector::WaitForHung(std::chrono::milliseconds timeout) {
     return _changed.wait_for(lock, timeout, [&] { return _hung > 0; });
 }
 
-void ScriptedCollector::Handle(const std::string& path, const std::string& body, int& status, std::string& answer,
-                               std::optional<int>& retryAfter) {
+void ScriptedCollector::Handle(const std::string& path, const std::string& body, int& status,
+                               std::string& answer, std::optional<int>& retryAfter) {
     auto json = nlohmann::json::parse(body, nullptr, false);
     Request request;
     request.path = path;
@@ -160,7 +165,8 @@ std::vector<std::string> ScriptedCollector::SentAgainAfterSuccess() const {
         for (const auto& id : request.ids) {
             if (delivered.count(id)) again.push_back(id);
         }
-        if (request.status >= 200 && request.status < 300) delivered.insert(request.ids.begin(), request.ids.end());
+        if (request.status >= 200 && request.status < 300)
+            delivered.insert(request.ids.begin(), request.ids.end());
     }
     return again;
 }

@@ -11,8 +11,8 @@
 #include "engine/platform/eventstore/EventStore.h"
 #include "engine/platform/eventstore/ManualClock.h"
 #include "engine/platform/eventstore/SystemClock.h"
-#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/LogCapture.h"
+#include "tests/engine/platform/eventstore/Numbered.h"
 #include "tests/engine/platform/eventstore/ProcessRunner.h"
 #include "tests/engine/platform/eventstore/ScriptedCollector.h"
 #include "tests/support/TestSupport.h"
@@ -23,11 +23,11 @@ namespace {
 using eventstoretest::LogCapture;
 using eventstoretest::Reply;
 using eventstoretest::ScriptedCollector;
+using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using std::chrono::milliseconds;
 
 constexpr std::uint64_t kJitterSeed = 4242;
 
@@ -43,7 +43,8 @@ std::vector<std::int64_t> ExpectedWaits(const std::vector<std::optional<int>>& r
     for (std::size_t i = 0; i < retryAfter.size(); ++i) {
         std::int64_t nominal = std::min<std::int64_t>(64'000, 1'000LL << std::min<std::size_t>(i, 20));
         std::int64_t half = nominal / 2;
-        std::int64_t wait = half + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(nominal - half + 1));
+        std::int64_t wait =
+            half + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(nominal - half + 1));
         if (retryAfter[i]) wait = std::max<std::int64_t>(wait, *retryAfter[i] * 1000LL);
         waits.push_back(wait);
     }
@@ -122,13 +123,16 @@ TEST(UploaderTest, RetryableAnswersAreRetriedWithTheExactBackoffUntilDelivered) 
         std::vector<Reply> replies;
         std::vector<std::optional<int>> retryAfter;
     };
-    auto repeat = [](int times, Reply reply) { return std::vector<Reply>(static_cast<std::size_t>(times), reply); };
+    auto repeat = [](int times, Reply reply) {
+        return std::vector<Reply>(static_cast<std::size_t>(times), reply);
+    };
     const std::vector<Case> cases = {
         {"500 three times", repeat(3, Reply::WithStatus(500)), {{}, {}, {}}},
         {"503 asking for 7 s", {Reply::WithStatus(503, 7)}, {7}},
         {"429 asking for 30 s, then 429", {Reply::WithStatus(429, 30), Reply::WithStatus(429)}, {30, {}}},
         {"429 asking for 0 s", {Reply::WithStatus(429, 0)}, {0}},
-        {"502 nine times reaches the cap", repeat(9, Reply::WithStatus(502)), std::vector<std::optional<int>>(9)},
+        {"502 nine times reaches the cap", repeat(9, Reply::WithStatus(502)),
+         std::vector<std::optional<int>>(9)},
         {"408", {Reply::WithStatus(408)}, {{}}},
         {"unexpected redirect", {Reply::WithStatus(307)}, {{}}},
     };
@@ -159,7 +163,8 @@ TEST(UploaderTest, UnreachableCollectorKeepsRecordsAndBacksOff) {
         ASSERT_FALSE(result.idle);
         EXPECT_EQ(rig.store->PendingCount(Endpoint::Bigquery), 10u);
         EXPECT_EQ(rig.uploader->ConsecutiveFailures(Endpoint::Bigquery), attempt);
-        waits.push_back(std::chrono::duration_cast<milliseconds>(result.nextPollAt - rig.clock.Now()).count());
+        waits.push_back(
+            std::chrono::duration_cast<milliseconds>(result.nextPollAt - rig.clock.Now()).count());
         // Polling before the wait is over makes no attempt.
         rig.clock.Set(result.nextPollAt - milliseconds(1));
         EXPECT_EQ(rig.uploader->Poll().attempts, 0u);
@@ -292,8 +297,9 @@ TEST(UploaderTest, VerifiesTheCollectorCertificate) {
     auto cert = (keys.path() / "cert.pem").string();
     auto key = (keys.path() / "key.pem").string();
     auto made = eventstoretest::RunProgram(
-        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+         "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+         "subjectAltName=IP:127.0.0.1"},
         milliseconds(30'000));
     ASSERT_EQ(made.status, 0) << "openssl could not make a certificate";
 
@@ -361,7 +367,8 @@ TEST_F(UploaderWorkerTest, DeliversRecordsAsTheyArrive) {
     uploader->Start();
     for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Bigquery, Record(eventstoretest::Numbered("a", i)));
     ASSERT_TRUE(collector.WaitForStored(50, milliseconds(20'000)));
-    for (int i = 0; i < 50; ++i) store->Enqueue(Endpoint::Snowflake, Record(eventstoretest::Numbered("b", i)));
+    for (int i = 0; i < 50; ++i)
+        store->Enqueue(Endpoint::Snowflake, Record(eventstoretest::Numbered("b", i)));
     ASSERT_TRUE(store->Flush());
     ASSERT_TRUE(uploader->WaitUntilIdle(milliseconds(20'000)));
     EXPECT_EQ(collector.StoredCount(), 100u);
