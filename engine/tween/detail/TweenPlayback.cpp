@@ -116,6 +116,15 @@ glm::vec3 ShakeOffset(const Node& n, float eased) {
     return a + (ShakeWaypoint(n, seg + 1, segments) - a) * f;
 }
 
+bool IsTransformKind(NodeKind kind) {
+    return kind != NodeKind::Callback && kind != NodeKind::Sequence && kind != NodeKind::Value;
+}
+
+// Only transform kinds are bound to a Transform; other targets are any object.
+Transform* AsTransform(const Node& n, Object* target) {
+    return IsTransformKind(n.kind) ? static_cast<Transform*>(target) : nullptr;
+}
+
 /// The node's target and link, or false after killing it silently because one of them is gone.
 bool ResolveTargets(TweenSystem& system, Node& n, Object*& target) {
     target = nullptr;
@@ -222,7 +231,7 @@ bool TweenPlayback::Goto(TweenSystem& system, Node& n, double to, bool callbacks
 bool TweenPlayback::Startup(TweenSystem& system, Node& n, Object* target) {
     const std::uint32_t generation = n.generation;
     n.flags |= kStarted;
-    auto* t = static_cast<Transform*>(target);
+    Transform* t = AsTransform(n, target);
     const bool relative = (n.flags & kRelative) != 0;
     float distance = -1;  // stays negative for kinds that cannot be speed-based
     auto towards = [&](const glm::vec4& current) {
@@ -333,7 +342,7 @@ bool TweenPlayback::Render(TweenSystem& system, Node& n, int loop, double positi
 }
 
 void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, Object* target) {
-    auto* t = static_cast<Transform*>(target);
+    Transform* t = AsTransform(n, target);
     const int increments = n.loopType == LoopType::Incremental ? loop : 0;
     const float amount = float(increments) + eased;
     const bool snap = (n.flags & kSnapping) != 0;
