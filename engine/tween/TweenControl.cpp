@@ -73,6 +73,7 @@ template <class Self>
 Self& TweenControl<Self>::SetDelay(float seconds) {
     if (Node* n = Resolve(); n != nullptr && !RefuseNested(*n, "the delay")) {
         n->delay = seconds > 0 && std::isfinite(seconds) ? seconds : 0.f;
+        n->flags &= ~detail::kFastReady;
     }
     return self();
 }
@@ -82,6 +83,7 @@ Self& TweenControl<Self>::SetLoops(int loops, LoopType type) {
     if (Node* n = Resolve(); n != nullptr && !RefuseNested(*n, "the loops")) {
         n->loops = loops == 0 ? 1 : std::max(loops, -1);
         n->loopType = type;
+        n->flags &= ~detail::kFastReady;
         if (n->loops < 0 && n->duration <= 0 && (n->flags & detail::kStarted)) n->loops = 1;
     }
     return self();
@@ -116,6 +118,7 @@ Self& TweenControl<Self>::SetTarget(const Object& target) {
     if (Node* n = Resolve()) {
         if (IsTransformKind(n->kind)) {
             n->link = target.GetId();
+            n->flags |= detail::kHasLink;
         } else {
             n->target = target.GetId();
         }

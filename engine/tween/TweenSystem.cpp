@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/detail/TweenFastStep.h"
 #include "engine/tween/detail/TweenPlayback.h"
 
 namespace engine {
@@ -126,7 +127,7 @@ Tween TweenSystem::CreatePunch(NodeKind kind, Transform& target, const glm::vec3
                                float elasticity) {
     Node& n = CreateNode(kind, duration);
     n.target = target.GetId();
-    n.change = glm::vec4(punch, 0);
+    n.change = punch;
     n.param0 = static_cast<float>(std::max(vibrato, 0));
     n.param1 = std::clamp(elasticity, 0.f, 1.f);
     return Handle(n);
@@ -146,7 +147,7 @@ Tween TweenSystem::CreateShake(NodeKind kind, Transform& target, float duration,
                                int vibrato, float randomness, bool fadeOut) {
     Node& n = CreateNode(kind, duration);
     n.target = target.GetId();
-    n.change = glm::vec4(strength, 0);
+    n.change = strength;
     n.param0 = static_cast<float>(std::max(vibrato, 0));
     n.param1 = std::clamp(randomness, 0.f, 180.f);
     n.seed = _world.random.NextU32();
@@ -180,7 +181,7 @@ Tween TweenSystem::CreateValue(Getter getter, Setter setter, const glm::vec4& en
 
 Tween TweenSystem::CreateVirtual(float from, float to, float duration, Setter setter) {
     Node& n = CreateNode(NodeKind::Value, duration);
-    n.start = {from, 0, 0, 0};
+    n.start = {from, 0, 0};
     n.end = {to, 0, 0, 0};
     n.axes = kAxisX;
     n.fullAxes = kAxisX;
@@ -400,7 +401,9 @@ void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
             if (n.flags & detail::kSkipUpdate) continue;
             const float step = (n.flags & detail::kUnscaled) ? unscaledDeltaTime : deltaTime;
             if (step <= 0 && (n.flags & detail::kStarted)) continue;
-            if (!TweenPlayback::Goto(*this, n, n.elapsed + step, true)) continue;
+            const double to = n.elapsed + step;
+            if (detail::TryFastStep(n, to)) continue;
+            if (!TweenPlayback::Goto(*this, n, to, true)) continue;
             if ((n.flags & (detail::kComplete | detail::kAutoKill)) == (detail::kComplete | detail::kAutoKill))
                 TweenPlayback::Kill(*this, n, true);
         }

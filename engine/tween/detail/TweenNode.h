@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Object.h"
@@ -48,6 +50,8 @@ enum NodeFlag : std::uint32_t {
     kLocalAxes = 1u << 12, // AxisRotation: about the object's own axes
     kFadeOut = 1u << 13,   // shakes weaken towards the end
     kBeyond360 = 1u << 14, // EulerRotation: the angles as given, not the short way
+    kFastReady = 1u << 15, // loopOrigin and inverseDuration match the timing (set by the general path)
+    kHasLink = 1u << 21,
     kOnStart = 1u << 16,
     kOnUpdate = 1u << 17,
     kOnStepComplete = 1u << 18,
@@ -60,40 +64,47 @@ inline constexpr std::uint32_t kSkipUpdate = kDead | kNested | kPaused | kComple
 
 /// One tween or sequence. Nodes live in stable blocks, so a reference stays valid while callbacks
 /// create and kill other tweens; a killed node keeps its memory until the end of the update pass.
-struct Node {
-    // Read on every step.
+/// The first 64 bytes hold everything the steady update reads (one cache line per tween).
+struct alignas(64) Node {
     std::uint32_t flags = 0;
     NodeKind kind = NodeKind::Callback;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    /// Components written, and all components the value has.
+    /// Components written.
     std::uint8_t axes = kAxesAll;
+    /// The loop being played (loops completed so far).
+    std::int32_t loopIndex = 0;
+    /// 1 / duration and `elapsed` at the start of the current loop (valid with kFastReady).
+    float inverseDuration = 0;
+    /// Seconds since the node began, delay included.
+    double elapsed = 0;
+    double loopOrigin = 0;
+    /// The bound object (a transform tween's transform): the node dies with it, without callbacks.
+    ObjectId target;
+    /// Start and change per loop, x, y and z; the w parts follow below.
+    glm::vec3 start{0};
+    glm::vec3 change{0};
+
+    /// Seconds per loop (units per second while a speed-based tween has not started).
+    float duration = 0;
+    /// All components the value has.
     std::uint8_t fullAxes = kAxesAll;
     /// Loops to play; -1 plays forever.
     std::int32_t loops = 1;
-    /// The loop being played (loops completed so far).
-    std::int32_t loopIndex = 0;
     /// Seconds before the first loop.
     float delay = 0;
-    /// Seconds per loop (units per second while a speed-based tween has not started).
-    float duration = 0;
-    /// Seconds since the node began, delay included.
-    double elapsed = 0;
     EaseParams easeParams{};
-    /// The bound object (a transform tween's transform): the node dies with it, without callbacks.
-    ObjectId target;
-    /// A second object a transform tween dies with (SetTarget on a transform tween).
+    /// A second object a transform tween dies with (SetTarget on a transform tween; sets kHasLink).
     ObjectId link;
-    /// Start, end and change per loop; rotations keep quaternions as (x, y, z, w).
-    glm::vec4 start{0};
-    glm::vec4 change{0};
+    float startW = 0;
+    float changeW = 0;
+    /// The end value as given; rotations keep quaternions as (x, y, z, w).
     glm::vec4 end{0};
     /// Punch: vibrato, elasticity. Shake: vibrato, randomness in degrees.
     float param0 = 0;
     float param1 = 0;
     std::uint32_t seed = 0;
 
-    // Bookkeeping.
     std::uint32_t index = 0;
     std::uint32_t generation = 1;
     TweenId id;
@@ -101,7 +112,19 @@ struct Node {
     std::uint32_t childList = 0;
     float timeline = 0;
     float lastInsert = 0;
+
+    glm::vec4 Start() const { return {start, startW}; }
+    glm::vec4 Change() const { return {change, changeW}; }
+    void SetStart(const glm::vec4& v) {
+        start = glm::vec3(v);
+        startW = v.w;
+    }
+    void SetChange(const glm::vec4& v) {
+        change = glm::vec3(v);
+        changeW = v.w;
+    }
 };
+static_assert(offsetof(Node, change) + sizeof(glm::vec3) <= 64, "the steady update reads one cache line");
 
 /// A child of a sequence: a tween, a nested sequence or a callback at a moment.
 struct SequenceChild {

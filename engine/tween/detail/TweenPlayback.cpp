@@ -10,6 +10,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/detail/EaseMath.h"
+#include "engine/tween/detail/TweenFastStep.h"
 
 namespace engine::detail {
 namespace {
@@ -135,7 +137,7 @@ bool ResolveTargets(TweenSystem& system, Node& n, Object*& target) {
             return false;
         }
     }
-    if (!n.link.IsNull() && Object::Resolve(n.link) == nullptr) {
+    if ((n.flags & kHasLink) && Object::Resolve(n.link) == nullptr) {
         TweenPlayback::Kill(system, n, false);
         return false;
     }
@@ -216,6 +218,11 @@ bool TweenPlayback::Goto(TweenSystem& system, Node& n, double to, bool callbacks
     if (n.loopIndex > loop) n.loopIndex = loop;
     if (!Render(system, n, loop, position, target, callbacks)) return false;
     n.elapsed = to;
+    if (!ends && duration > 0 && FastStepApplies(n)) {
+        n.loopOrigin = n.delay + double(n.loopIndex) * duration;
+        n.inverseDuration = static_cast<float>(1 / duration);
+        n.flags |= kFastReady;
+    }
     if (callbacks && !Fire(system, n, kOnUpdate, generation)) return false;
     if (!ends) {
         n.flags &= ~kComplete;
@@ -235,11 +242,11 @@ bool TweenPlayback::Startup(TweenSystem& system, Node& n, Object* target) {
     const bool relative = (n.flags & kRelative) != 0;
     float distance = -1;  // stays negative for kinds that cannot be speed-based
     auto towards = [&](const glm::vec4& current) {
-        n.start = current;
+        n.SetStart(current);
         glm::vec4 change(0);
         for (int i = 0; i < 4; ++i)
             if (n.axes & (1 << i)) change[i] = relative ? n.end[i] : n.end[i] - current[i];
-        n.change = change;
+        n.SetChange(change);
         distance = glm::length(change);
     };
     switch (n.kind) {
@@ -255,35 +262,35 @@ bool TweenPlayback::Startup(TweenSystem& system, Node& n, Object* target) {
             glm::vec3 change = glm::vec3(n.end) - (relative ? glm::vec3(0) : current);
             if (!relative && !(n.flags & kBeyond360))
                 change = {WrapDegrees(change.x), WrapDegrees(change.y), WrapDegrees(change.z)};
-            n.start = glm::vec4(current, 0);
-            n.change = glm::vec4(change, 0);
+            n.SetStart(glm::vec4(current, 0));
+            n.SetChange(glm::vec4(change, 0));
             distance = glm::length(change);
             break;
         }
         case NodeKind::AxisRotation:
         case NodeKind::LocalAxisRotation:
-            n.start = FromQuat(n.kind == NodeKind::AxisRotation ? t->rotation() : t->localRotation());
-            n.change = glm::vec4(glm::vec3(n.end), 0);
-            distance = glm::length(glm::vec3(n.change));
+            n.SetStart(FromQuat(n.kind == NodeKind::AxisRotation ? t->rotation() : t->localRotation()));
+            n.SetChange(glm::vec4(glm::vec3(n.end), 0));
+            distance = glm::length(n.change);
             break;
         case NodeKind::QuatRotation:
         case NodeKind::LocalQuatRotation: {
             const glm::quat from = n.kind == NodeKind::QuatRotation ? t->rotation() : t->localRotation();
             glm::quat to = ToQuat(n.end);
             if (relative) to = from * to;
-            n.start = FromQuat(from);
+            n.SetStart(FromQuat(from));
             n.end = FromQuat(glm::normalize(to));
             distance = AngleBetween(from, to);
             break;
         }
         case NodeKind::PunchPosition:
-        case NodeKind::ShakePosition: n.start = glm::vec4(t->localPosition(), 0); break;
-        case NodeKind::PunchScale: n.start = glm::vec4(t->localScale(), 0); break;
+        case NodeKind::ShakePosition: n.SetStart(glm::vec4(t->localPosition(), 0)); break;
+        case NodeKind::PunchScale: n.SetStart(glm::vec4(t->localScale(), 0)); break;
         case NodeKind::PunchRotation:
-        case NodeKind::ShakeRotation: n.start = FromQuat(t->localRotation()); break;
+        case NodeKind::ShakeRotation: n.SetStart(FromQuat(t->localRotation())); break;
         case NodeKind::Value: {
             NodeExtras& x = system.Extras(n);
-            glm::vec4 current = n.start;
+            glm::vec4 current = n.Start();
             if (x.getter) {
                 current = x.getter();
                 if (n.generation != generation) return false;
@@ -318,10 +325,12 @@ void TweenPlayback::MakeFrom(TweenSystem& system, Node& n) {
     Object* target;
     if (!ResolveTargets(system, n, target) || !Startup(system, n, target)) return;
     if (n.kind == NodeKind::QuatRotation || n.kind == NodeKind::LocalQuatRotation) {
-        std::swap(n.start, n.end);
+        const glm::vec4 from = n.end;
+        n.end = n.Start();
+        n.SetStart(from);
     } else {
-        n.start += n.change;
-        n.change = -n.change;
+        n.SetStart(n.Start() + n.Change());
+        n.SetChange(-n.Change());
     }
     Apply(system, n, 0, 0, target);
 }
@@ -336,7 +345,7 @@ bool TweenPlayback::Render(TweenSystem& system, Node& n, int loop, double positi
     const std::uint32_t generation = n.generation;
     float fraction = n.duration > 0 ? static_cast<float>(position / n.duration) : 1.f;
     if (backwards) fraction = 1 - fraction;
-    const float eased = n.ease == Ease::Linear ? fraction : EvaluateEase(n.ease, fraction, n.easeParams);
+    const float eased = easing::Evaluate(n.ease, fraction, n.easeParams);
     Apply(system, n, loop, eased, target);
     return n.generation == generation;
 }
@@ -374,7 +383,7 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
         case NodeKind::LocalAxisRotation: {
             const bool localAxes = (n.flags & kLocalAxes) != 0;
             const glm::vec3 delta(n.change);
-            glm::quat base = ToQuat(n.start);
+            glm::quat base = ToQuat(n.Start());
             if (increments != 0) {
                 const glm::quat step = QuatPow(EulerToQuat(delta), increments);
                 base = localAxes ? base * step : step * base;
@@ -390,7 +399,7 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
         }
         case NodeKind::QuatRotation:
         case NodeKind::LocalQuatRotation: {
-            glm::quat from = ToQuat(n.start);
+            glm::quat from = ToQuat(n.Start());
             glm::quat to = ToQuat(n.end);
             if (increments != 0) {
                 const glm::quat delta = glm::inverse(from) * to;
@@ -417,7 +426,7 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
             break;
         }
         case NodeKind::PunchRotation:
-            t->SetLocalRotation(ToQuat(n.start) *
+            t->SetLocalRotation(ToQuat(n.Start()) *
                                 EulerToQuat(PunchOffset(glm::vec3(n.change), eased, n.param0, n.param1)));
             break;
         case NodeKind::ShakePosition: {
@@ -426,11 +435,11 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
             t->SetLocalPosition(axes == kAxesXYZ ? v : Merge(t->localPosition(), v, axes));
             break;
         }
-        case NodeKind::ShakeRotation: t->SetLocalRotation(ToQuat(n.start) * EulerToQuat(ShakeOffset(n, eased))); break;
+        case NodeKind::ShakeRotation: t->SetLocalRotation(ToQuat(n.Start()) * EulerToQuat(ShakeOffset(n, eased))); break;
         case NodeKind::Value: {
             NodeExtras& x = system.Extras(n);
             if (!x.setter) break;
-            glm::vec4 v = n.start + n.change * amount;
+            glm::vec4 v = n.Start() + n.Change() * amount;
             if (snap) v = glm::round(v);
             if (n.axes != n.fullAxes && x.getter) {
                 const std::uint32_t generation = n.generation;

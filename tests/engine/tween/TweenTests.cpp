@@ -270,3 +270,39 @@ TEST_F(TweenTest, SettingsOfANestedTweenAreRefused) {
     EXPECT_EQ(t.localPosition().x, 4);
     EXPECT_FALSE(child.IsActive());
 }
+
+// A tween with no callbacks takes a shortcut in the update; it must match the full path frame by frame.
+TEST_F(TweenTest, PlainTweensMatchTweensWithCallbacksFrameByFrame) {
+    enum Kind { kMove, kLocalMove, kScale };
+    for (Kind kind : {kMove, kLocalMove, kScale}) {
+        for (LoopType loop : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+            for (Ease ease : {Ease::OutQuad, Ease::OutBack, Ease::InOutElastic}) {
+                SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(int(loop)) + " " +
+                             std::string(EaseName(ease)));
+                Transform& plain = Make();
+                Transform& full = Make();
+                for (Transform* t : {&plain, &full}) t->SetLocalPosition({1, 2, 3});
+                int updates = 0;
+                auto start = [&](Transform& t) {
+                    const glm::vec3 end{4, -2, 7};
+                    Tween tween = kind == kMove        ? tweens.Move(t, end, 0.7f)
+                                  : kind == kLocalMove ? tweens.LocalMove(t, end, 0.7f)
+                                                       : tweens.Scale(t, end, 0.7f);
+                    return tween.SetEase(ease).SetLoops(4, loop).SetDelay(0.1f);
+                };
+                start(plain);
+                start(full).OnUpdate([&] { ++updates; });
+                for (int i = 0; i < 43; ++i) {  // 3.01 s: the delay and four loops of 0.7 s
+                    world.RunFrame(0.07f);
+                    const glm::vec3 a = kind == kScale ? plain.localScale() : plain.localPosition();
+                    const glm::vec3 b = kind == kScale ? full.localScale() : full.localPosition();
+                    ASSERT_NEAR(a.x, b.x, 1e-4f) << i;
+                    ASSERT_NEAR(a.y, b.y, 1e-4f) << i;
+                    ASSERT_NEAR(a.z, b.z, 1e-4f) << i;
+                }
+                EXPECT_GT(updates, 30);
+                EXPECT_EQ(tweens.ActiveTweens(), 0u);
+            }
+        }
+    }
+}
