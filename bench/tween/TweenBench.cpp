@@ -1,5 +1,6 @@
 // One frame of 10,000 running move tweens against a hand-written loop doing the same interpolation
-// (OutQuad, endless restart loops, world positions), plus the churn of creating and finishing tweens.
+// (OutQuad, endless restart loops, world positions) over raw pointers and over Refs, plus the churn of
+// creating and finishing tweens.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,6 +81,37 @@ void BM_HandLoop10000Moves(benchmark::State& state) {
 }
 BENCHMARK(BM_HandLoop10000Moves)->Repetitions(7);
 
+// The same loop holding Ref<Transform>, as references kept across frames must be; it pays the same
+// liveness check per object as the tweens do.
+void BM_RefHandLoop10000Moves(benchmark::State& state) {
+    World world;
+    auto transforms = MakeTransforms(world);
+    struct Item {
+        Ref<Transform> transform;
+        glm::vec3 start, change;
+        float elapsed, duration;
+    };
+    std::vector<Item> items;
+    items.reserve(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        const glm::vec3 start = transforms[i]->position();
+        items.push_back({transforms[i], start, EndOf(i) - start, 0, DurationOf(i)});
+    }
+    for (auto _ : state) {
+        for (Item& item : items) {
+            Transform* t = item.transform.Get();
+            if (t == nullptr) continue;
+            item.elapsed += kDelta;
+            if (item.elapsed >= item.duration) item.elapsed -= item.duration;
+            const float u = item.elapsed / item.duration;
+            t->SetPosition(item.start + item.change * (u * (2 - u)));
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(transforms[0]->position());
+}
+BENCHMARK(BM_RefHandLoop10000Moves)->Repetitions(7);
+
 // Steady churn: 100 tweens with a completion callback created and finished every frame.
 void BM_CreateAndFinish100Tweens(benchmark::State& state) {
     World world;
@@ -131,6 +163,9 @@ int main(int argc, char** argv) {
     const char* hand = "BM_HandLoop10000Moves";
     if (reporter.ns.count(tween) && reporter.ns.count(hand) && reporter.ns[hand] > 0) {
         std::printf("ratio %s / %s = %.2f (goal <= 1.5)\n", tween, hand, reporter.ns[tween] / reporter.ns[hand]);
+        const char* refHand = "BM_RefHandLoop10000Moves";
+        if (reporter.ns.count(refHand) && reporter.ns[refHand] > 0)
+            std::printf("ratio %s / %s = %.2f\n", tween, refHand, reporter.ns[tween] / reporter.ns[refHand]);
         std::printf("ns per tween per update: %.2f (hand loop %.2f)\n", reporter.ns[tween] / kTweens,
                     reporter.ns[hand] / kTweens);
         std::printf("allocations per frame: %.3f (goal 0)\n", reporter.counters[tween]["allocs_per_frame"]);

@@ -26,10 +26,10 @@ inline bool FastStepApplies(const Node& n) {
     if (!(fraction >= 0 && fraction < 1)) return false;
     Object* target = Object::Resolve(n.target);
     if (target == nullptr) return false;
-    float f = fraction;
-    if (n.loopType == LoopType::Yoyo && (n.loopIndex & 1)) f = 1 - f;
-    const float increments = n.loopType == LoopType::Incremental ? float(n.loopIndex) : 0.f;
-    const glm::vec3 v = n.start + n.change * (increments + easing::Evaluate(n.ease, f, n.easeParams));
+    const std::uint32_t flags = n.flags;
+    float amount = easing::Evaluate(n.ease, (flags & kFastBackwards) ? 1 - fraction : fraction, n.easeParams);
+    if (flags & kFastIncrement) amount += float(n.loopIndex);
+    const glm::vec3 v = n.start + n.change * amount;
     auto* t = static_cast<Transform*>(target);
     if (n.kind == NodeKind::Position) {
         t->SetPosition(v);

@@ -52,6 +52,8 @@ enum NodeFlag : std::uint32_t {
     kBeyond360 = 1u << 14, // EulerRotation: the angles as given, not the short way
     kFastReady = 1u << 15, // loopOrigin and inverseDuration match the timing (set by the general path)
     kHasLink = 1u << 21,
+    kFastBackwards = 1u << 22,  // fast path: this loop plays backwards (yoyo)
+    kFastIncrement = 1u << 23,  // fast path: loops build on each other
     kOnStart = 1u << 16,
     kOnUpdate = 1u << 17,
     kOnStepComplete = 1u << 18,

@@ -221,6 +221,9 @@ bool TweenPlayback::Goto(TweenSystem& system, Node& n, double to, bool callbacks
     if (!ends && duration > 0 && FastStepApplies(n)) {
         n.loopOrigin = n.delay + double(n.loopIndex) * duration;
         n.inverseDuration = static_cast<float>(1 / duration);
+        n.flags &= ~(kFastBackwards | kFastIncrement);
+        if (n.loopType == LoopType::Yoyo && (n.loopIndex & 1)) n.flags |= kFastBackwards;
+        if (n.loopType == LoopType::Incremental) n.flags |= kFastIncrement;
         n.flags |= kFastReady;
     }
     if (callbacks && !Fire(system, n, kOnUpdate, generation)) return false;
