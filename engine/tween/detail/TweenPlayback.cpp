@@ -151,13 +151,21 @@ float TweenPlayback::Length(const Node& n) { return n.delay + n.duration * float
 bool TweenPlayback::Fire(TweenSystem& system, Node& n, std::uint32_t flag, std::uint32_t generation) {
     if (n.flags & flag) {
         NodeExtras& x = system.Extras(n);
+        InlineFunction<void()>* slot = nullptr;
         switch (flag) {
-            case kOnStart: x.onStart(); break;
-            case kOnUpdate: x.onUpdate(); break;
-            case kOnStepComplete: x.onStepComplete(); break;
-            case kOnComplete: x.onComplete(); break;
-            case kOnKill: x.onKill(); break;
+            case kOnStart: slot = &x.onStart; break;
+            case kOnUpdate: slot = &x.onUpdate; break;
+            case kOnStepComplete: slot = &x.onStepComplete; break;
+            case kOnComplete: slot = &x.onComplete; break;
+            case kOnKill: slot = &x.onKill; break;
             default: break;
+        }
+        // Out of its slot while it runs, so the callback may replace or clear itself; empty means it
+        // is running further up the stack already.
+        if (slot != nullptr && *slot) {
+            InlineFunction<void()> running = std::move(*slot);
+            running();
+            if (!*slot && (n.flags & flag)) *slot = std::move(running);
         }
     }
     return n.generation == generation;
@@ -172,7 +180,7 @@ void TweenPlayback::Kill(TweenSystem& system, Node& n, bool notify) {
         for (std::size_t i = 0; i < children.size(); ++i)
             if (children[i].node->generation == children[i].generation) Kill(system, *children[i].node, notify);
     }
-    if (notify && (n.flags & kOnKill)) system.Extras(n).onKill();
+    if (notify) Fire(system, n, kOnKill, n.generation);
 }
 
 bool TweenPlayback::Goto(TweenSystem& system, Node& n, double to, bool callbacks) {

@@ -306,3 +306,21 @@ TEST_F(TweenTest, PlainTweensMatchTweensWithCallbacksFrameByFrame) {
         }
     }
 }
+
+TEST_F(TweenTest, ACallbackMayReplaceOrClearItselfWhileRunning) {
+    Transform& t = Make();
+    std::vector<std::string> log;
+    Tween tween = tweens.LocalMoveX(t, 1, 0.25f).SetLoops(4);
+    const std::string tag(40, 'a');  // long enough to live on the heap: a use after free would show
+    tween.OnStepComplete([&log, tween, tag]() mutable {
+        tween.OnStepComplete([&log] { log.push_back("second"); });
+        log.push_back(tag.substr(0, 5));
+    });
+    Tween once = tweens.LocalMoveY(t, 1, 0.25f).SetLoops(3);
+    once.OnStepComplete([&log, once, tag]() mutable {
+        once.OnStepComplete(nullptr);
+        log.push_back("once-" + tag.substr(0, 1));
+    });
+    Frames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"aaaaa", "once-a", "second", "second", "second"}));
+}
