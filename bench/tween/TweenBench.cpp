@@ -27,9 +27,13 @@ std::vector<Transform*> MakeTransforms(World& world) {
     return out;
 }
 
-glm::vec3 EndOf(int i) { return {float(i % 100), float(i / 100), 5.f}; }
+glm::vec3 EndOf(int i) {
+    return {float(i % 100), float(i / 100), 5.f};
+}
 // Durations spread over 1 to 3 s so loops restart on different frames.
-float DurationOf(int i) { return 1.f + float(i % 200) / 100.f; }
+float DurationOf(int i) {
+    return 1.f + float(i % 200) / 100.f;
+}
 
 void BM_TweenSystem10000Moves(benchmark::State& state) {
     World world;
@@ -45,8 +49,8 @@ void BM_TweenSystem10000Moves(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_frame"] = double(allocations.Count()) / double(state.iterations());
-    state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        double(state.iterations()) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(transforms[0]->position());
 }
 BENCHMARK(BM_TweenSystem10000Moves)->Repetitions(7);
@@ -75,8 +79,8 @@ void BM_HandLoop10000Moves(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        double(state.iterations()) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(transforms[0]->position());
 }
 BENCHMARK(BM_HandLoop10000Moves)->Repetitions(7);
@@ -162,7 +166,8 @@ int main(int argc, char** argv) {
     const char* tween = "BM_TweenSystem10000Moves";
     const char* hand = "BM_HandLoop10000Moves";
     if (reporter.ns.count(tween) && reporter.ns.count(hand) && reporter.ns[hand] > 0) {
-        std::printf("ratio %s / %s = %.2f (goal <= 1.5)\n", tween, hand, reporter.ns[tween] / reporter.ns[hand]);
+        std::printf("ratio %s / %s = %.2f (goal <= 1.5)\n", tween, hand,
+                    reporter.ns[tween] / reporter.ns[hand]);
         const char* refHand = "BM_RefHandLoop10000Moves";
         if (reporter.ns.count(refHand) && reporter.ns[refHand] > 0)
             std::printf("ratio %s / %s = %.2f\n", tween, refHand, reporter.ns[tween] / reporter.ns[refHand]);
@@ -172,7 +177,8 @@ int main(int argc, char** argv) {
     }
     const char* churn = "BM_CreateAndFinish100Tweens";
     if (reporter.counters.count(churn))
-        std::printf("allocations per created tween: %.3f (goal 0)\n", reporter.counters[churn]["allocs_per_tween"]);
+        std::printf("allocations per created tween: %.3f (goal 0)\n",
+                    reporter.counters[churn]["allocs_per_tween"]);
     benchmark::Shutdown();
     return 0;
 }

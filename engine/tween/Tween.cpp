@@ -8,9 +8,13 @@ namespace engine {
 
 using detail::Node;
 
-Tween& Tween::SetEase(Ease ease) { return SetEase(ease, DefaultEaseParams(ease).overshootOrAmplitude, 0); }
+Tween& Tween::SetEase(Ease ease) {
+    return SetEase(ease, DefaultEaseParams(ease).overshootOrAmplitude, 0);
+}
 
-Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude) { return SetEase(ease, overshootOrAmplitude, 0); }
+Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude) {
+    return SetEase(ease, overshootOrAmplitude, 0);
+}
 
 Tween& Tween::SetEase(Ease ease, float amplitude, float period) {
     if (Node* n = Resolve()) {

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-bool TweenAwaiter::await_ready() const noexcept { return system == nullptr || !system->IsAlive(index, generation); }
+bool TweenAwaiter::await_ready() const noexcept {
+    return system == nullptr || !system->IsAlive(index, generation);
+}
 
 void TweenAwaiter::await_suspend(Routine::Handle routine) const {
     // The capture is two words: std::function keeps it inline, so waiting allocates nothing.

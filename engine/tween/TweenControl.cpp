@@ -140,11 +140,21 @@ Self& TweenControl<Self>::SetCallback(Slot slot, Callback&& callback) {
     Callback* target = nullptr;
     std::uint32_t flag = 0;
     switch (slot) {
-        case kStart: target = &x.onStart, flag = detail::kOnStart; break;
-        case kUpdate: target = &x.onUpdate, flag = detail::kOnUpdate; break;
-        case kStepComplete: target = &x.onStepComplete, flag = detail::kOnStepComplete; break;
-        case kComplete: target = &x.onComplete, flag = detail::kOnComplete; break;
-        case kKill: target = &x.onKill, flag = detail::kOnKill; break;
+        case kStart:
+            target = &x.onStart, flag = detail::kOnStart;
+            break;
+        case kUpdate:
+            target = &x.onUpdate, flag = detail::kOnUpdate;
+            break;
+        case kStepComplete:
+            target = &x.onStepComplete, flag = detail::kOnStepComplete;
+            break;
+        case kComplete:
+            target = &x.onComplete, flag = detail::kOnComplete;
+            break;
+        case kKill:
+            target = &x.onKill, flag = detail::kOnKill;
+            break;
     }
     *target = std::move(callback);
     if (*target) {

@@ -17,11 +17,15 @@ using detail::TweenPlayback;
 
 namespace {
 
-float SanitizeSeconds(float seconds) { return seconds > 0 && std::isfinite(seconds) ? seconds : 0.f; }
+float SanitizeSeconds(float seconds) {
+    return seconds > 0 && std::isfinite(seconds) ? seconds : 0.f;
+}
 
 }  // namespace
 
-TweenSystem::TweenSystem(World& world) : _world(world) { _active.reserve(_pool.SlotCount()); }
+TweenSystem::TweenSystem(World& world) : _world(world) {
+    _active.reserve(_pool.SlotCount());
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -46,8 +50,8 @@ Node& TweenSystem::CreateNode(NodeKind kind, float duration) {
     return n;
 }
 
-Tween TweenSystem::CreateTransformTween(NodeKind kind, Transform& target, const glm::vec4& end, float duration,
-                                        std::uint8_t axes) {
+Tween TweenSystem::CreateTransformTween(NodeKind kind, Transform& target, const glm::vec4& end,
+                                        float duration, std::uint8_t axes) {
     Node& n = CreateNode(kind, duration);
     n.target = target.GetId();
     n.end = end;
@@ -98,8 +102,8 @@ Tween TweenSystem::ScaleZ(Transform& t, float end, float d) {
 
 Tween TweenSystem::Rotate(Transform& t, const glm::vec3& euler, float d, RotateMode mode) {
     const bool add = mode == RotateMode::WorldAxisAdd || mode == RotateMode::LocalAxisAdd;
-    Tween tween = CreateTransformTween(add ? NodeKind::AxisRotation : NodeKind::EulerRotation, t, glm::vec4(euler, 0),
-                                       d, kAxesXYZ);
+    Tween tween = CreateTransformTween(add ? NodeKind::AxisRotation : NodeKind::EulerRotation, t,
+                                       glm::vec4(euler, 0), d, kAxesXYZ);
     Node& n = *Lookup(tween._index, tween._generation);
     if (mode == RotateMode::FastBeyond360) n.flags |= detail::kBeyond360;
     if (mode == RotateMode::LocalAxisAdd) n.flags |= detail::kLocalAxes;
@@ -123,8 +127,8 @@ Tween TweenSystem::LocalRotate(Transform& t, const glm::quat& end, float d) {
     return CreateTransformTween(NodeKind::LocalQuatRotation, t, {end.x, end.y, end.z, end.w}, d, kAxesXYZ);
 }
 
-Tween TweenSystem::CreatePunch(NodeKind kind, Transform& target, const glm::vec3& punch, float duration, int vibrato,
-                               float elasticity) {
+Tween TweenSystem::CreatePunch(NodeKind kind, Transform& target, const glm::vec3& punch, float duration,
+                               int vibrato, float elasticity) {
     Node& n = CreateNode(kind, duration);
     n.target = target.GetId();
     n.change = punch;
@@ -133,10 +137,12 @@ Tween TweenSystem::CreatePunch(NodeKind kind, Transform& target, const glm::vec3
     return Handle(n);
 }
 
-Tween TweenSystem::PunchPosition(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity) {
+Tween TweenSystem::PunchPosition(Transform& t, const glm::vec3& punch, float d, int vibrato,
+                                 float elasticity) {
     return CreatePunch(NodeKind::PunchPosition, t, punch, d, vibrato, elasticity);
 }
-Tween TweenSystem::PunchRotation(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity) {
+Tween TweenSystem::PunchRotation(Transform& t, const glm::vec3& punch, float d, int vibrato,
+                                 float elasticity) {
     return CreatePunch(NodeKind::PunchRotation, t, punch, d, vibrato, elasticity);
 }
 Tween TweenSystem::PunchScale(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity) {
@@ -155,20 +161,21 @@ Tween TweenSystem::CreateShake(NodeKind kind, Transform& target, float duration,
     return Handle(n);
 }
 
-Tween TweenSystem::ShakePosition(Transform& t, float d, const glm::vec3& strength, int vibrato, float randomness,
-                                 bool fadeOut) {
+Tween TweenSystem::ShakePosition(Transform& t, float d, const glm::vec3& strength, int vibrato,
+                                 float randomness, bool fadeOut) {
     return CreateShake(NodeKind::ShakePosition, t, d, strength, vibrato, randomness, fadeOut);
 }
-Tween TweenSystem::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness, bool fadeOut) {
+Tween TweenSystem::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness,
+                                 bool fadeOut) {
     return CreateShake(NodeKind::ShakePosition, t, d, glm::vec3(strength), vibrato, randomness, fadeOut);
 }
-Tween TweenSystem::ShakeRotation(Transform& t, float d, const glm::vec3& strength, int vibrato, float randomness,
-                                 bool fadeOut) {
+Tween TweenSystem::ShakeRotation(Transform& t, float d, const glm::vec3& strength, int vibrato,
+                                 float randomness, bool fadeOut) {
     return CreateShake(NodeKind::ShakeRotation, t, d, strength, vibrato, randomness, fadeOut);
 }
 
-Tween TweenSystem::CreateValue(Getter getter, Setter setter, const glm::vec4& end, float duration, std::uint8_t axes,
-                               std::uint8_t fullAxes) {
+Tween TweenSystem::CreateValue(ValueGetter getter, ValueSetter setter, const glm::vec4& end, float duration,
+                               std::uint8_t axes, std::uint8_t fullAxes) {
     Node& n = CreateNode(NodeKind::Value, duration);
     n.end = end;
     n.axes = axes;
@@ -179,7 +186,7 @@ Tween TweenSystem::CreateValue(Getter getter, Setter setter, const glm::vec4& en
     return Handle(n);
 }
 
-Tween TweenSystem::CreateVirtual(float from, float to, float duration, Setter setter) {
+Tween TweenSystem::CreateVirtual(float from, float to, float duration, ValueSetter setter) {
     Node& n = CreateNode(NodeKind::Value, duration);
     n.start = {from, 0, 0};
     n.end = {to, 0, 0, 0};
@@ -189,7 +196,8 @@ Tween TweenSystem::CreateVirtual(float from, float to, float duration, Setter se
     return Handle(n);
 }
 
-Tween TweenSystem::CreateDelayedCall(float seconds, detail::InlineFunction<void()> callback, bool unscaledTime) {
+Tween TweenSystem::CreateDelayedCall(float seconds, detail::InlineFunction<void()> callback,
+                                     bool unscaledTime) {
     Node& n = CreateNode(NodeKind::Callback, seconds);
     if (unscaledTime) n.flags |= detail::kUnscaled;
     Extras(n).onComplete = std::move(callback);
@@ -389,7 +397,9 @@ bool TweenSystem::IsTweeningId(TweenId id) const {
 
 // ---- the update pass ------------------------------------------------------------------------------
 
-void TweenSystem::OnAfterRoutines() { Update(_world.time.deltaTime, _world.time.unscaledDeltaTime); }
+void TweenSystem::OnAfterRoutines() {
+    Update(_world.time.deltaTime, _world.time.unscaledDeltaTime);
+}
 
 void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
     {
@@ -404,7 +414,8 @@ void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
             const double to = n.elapsed + step;
             if (detail::TryFastStep(n, to)) continue;
             if (!TweenPlayback::Goto(*this, n, to, true)) continue;
-            if ((n.flags & (detail::kComplete | detail::kAutoKill)) == (detail::kComplete | detail::kAutoKill))
+            if ((n.flags & (detail::kComplete | detail::kAutoKill)) ==
+                (detail::kComplete | detail::kAutoKill))
                 TweenPlayback::Kill(*this, n, true);
         }
     }

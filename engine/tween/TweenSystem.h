@@ -59,7 +59,8 @@ public:
     Tween ScaleY(Transform& target, float end, float duration);
     Tween ScaleZ(Transform& target, float end, float duration);
     /// The world rotation to Euler degrees (applied Z, X, Y), the way the mode says.
-    Tween Rotate(Transform& target, const glm::vec3& eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+    Tween Rotate(Transform& target, const glm::vec3& eulerDegrees, float duration,
+                 RotateMode mode = RotateMode::Fast);
     Tween LocalRotate(Transform& target, const glm::vec3& eulerDegrees, float duration,
                       RotateMode mode = RotateMode::Fast);
     /// The world or local rotation to a quaternion, by spherical interpolation.
@@ -113,7 +114,8 @@ public:
     /// Calls the callback once `seconds` of game time (or real time) have passed.
     template <class F>
     Tween DelayedCall(float seconds, F&& callback, bool unscaledTime = false) {
-        return CreateDelayedCall(seconds, detail::InlineFunction<void()>(std::forward<F>(callback)), unscaledTime);
+        return CreateDelayedCall(seconds, detail::InlineFunction<void()>(std::forward<F>(callback)),
+                                 unscaledTime);
     }
     Sequence CreateSequence();
 
@@ -141,27 +143,29 @@ private:
     friend struct TweenAwaiter;
     friend class detail::TweenPlayback;
 
-    using Setter = detail::InlineFunction<void(const glm::vec4&), 40>;
-    using Getter = detail::InlineFunction<glm::vec4(), 40>;
+    using ValueSetter = detail::InlineFunction<void(const glm::vec4&), 40>;
+    using ValueGetter = detail::InlineFunction<glm::vec4(), 40>;
 
     detail::Node* Lookup(std::uint32_t index, std::uint32_t generation) const {
         detail::Node* node = _pool.At(index);
         return node != nullptr && node->generation == generation ? node : nullptr;
     }
-    bool IsAlive(std::uint32_t index, std::uint32_t generation) const { return Lookup(index, generation) != nullptr; }
+    bool IsAlive(std::uint32_t index, std::uint32_t generation) const {
+        return Lookup(index, generation) != nullptr;
+    }
     detail::NodeExtras& Extras(const detail::Node& node) const { return _pool.Extras(node); }
 
     detail::Node& CreateNode(detail::NodeKind kind, float duration);
     Tween Handle(const detail::Node& node) { return Tween(this, node.index, node.generation); }
     Tween CreateTransformTween(detail::NodeKind kind, Transform& target, const glm::vec4& end, float duration,
                                std::uint8_t axes);
-    Tween CreatePunch(detail::NodeKind kind, Transform& target, const glm::vec3& punch, float duration, int vibrato,
-                      float elasticity);
+    Tween CreatePunch(detail::NodeKind kind, Transform& target, const glm::vec3& punch, float duration,
+                      int vibrato, float elasticity);
     Tween CreateShake(detail::NodeKind kind, Transform& target, float duration, const glm::vec3& strength,
                       int vibrato, float randomness, bool fadeOut);
-    Tween CreateValue(Getter getter, Setter setter, const glm::vec4& end, float duration, std::uint8_t axes,
-                      std::uint8_t fullAxes);
-    Tween CreateVirtual(float from, float to, float duration, Setter setter);
+    Tween CreateValue(ValueGetter getter, ValueSetter setter, const glm::vec4& end, float duration,
+                      std::uint8_t axes, std::uint8_t fullAxes);
+    Tween CreateVirtual(float from, float to, float duration, ValueSetter setter);
     Tween CreateDelayedCall(float seconds, detail::InlineFunction<void()> callback, bool unscaledTime);
 
     // Control used by the handles; each runs inside a busy scope.

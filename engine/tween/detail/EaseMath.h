@@ -68,8 +68,12 @@ inline float Pow(float t, int n) {
     return r;
 }
 
-inline float InPow(float t, int n) { return Pow(t, n); }
-inline float OutPow(float t, int n) { return 1 - Pow(1 - t, n); }
+inline float InPow(float t, int n) {
+    return Pow(t, n);
+}
+inline float OutPow(float t, int n) {
+    return 1 - Pow(1 - t, n);
+}
 inline float InOutPow(float t, int n) {
     if (t < 0.5f) return float(1 << (n - 1)) * Pow(t, n);
     return 1 - Pow(-2 * t + 2, n) / 2;
@@ -83,30 +87,50 @@ inline float InOutPow(float t, int n) {
         return params.period > 0 ? params.period : ease == Ease::InOutElastic ? 0.45f : 0.3f;
     };
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kEasePi / 2);
-        case Ease::OutSine: return std::sin(t * kEasePi / 2);
-        case Ease::InOutSine: return -(std::cos(kEasePi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return InOutPow(t, 2);
-        case Ease::InCubic: return InPow(t, 3);
-        case Ease::OutCubic: return OutPow(t, 3);
-        case Ease::InOutCubic: return InOutPow(t, 3);
-        case Ease::InQuart: return InPow(t, 4);
-        case Ease::OutQuart: return OutPow(t, 4);
-        case Ease::InOutQuart: return InOutPow(t, 4);
-        case Ease::InQuint: return InPow(t, 5);
-        case Ease::OutQuint: return OutPow(t, 5);
-        case Ease::InOutQuint: return InOutPow(t, 5);
-        case Ease::InExpo: return t <= 0 ? 0 : std::exp2(10 * t - 10);
-        case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kEasePi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kEasePi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kEasePi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return InOutPow(t, 2);
+        case Ease::InCubic:
+            return InPow(t, 3);
+        case Ease::OutCubic:
+            return OutPow(t, 3);
+        case Ease::InOutCubic:
+            return InOutPow(t, 3);
+        case Ease::InQuart:
+            return InPow(t, 4);
+        case Ease::OutQuart:
+            return OutPow(t, 4);
+        case Ease::InOutQuart:
+            return InOutPow(t, 4);
+        case Ease::InQuint:
+            return InPow(t, 5);
+        case Ease::OutQuint:
+            return OutPow(t, 5);
+        case Ease::InOutQuint:
+            return InOutPow(t, 5);
+        case Ease::InExpo:
+            return t <= 0 ? 0 : std::exp2(10 * t - 10);
+        case Ease::OutExpo:
+            return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
             if (t <= 0) return 0;
             if (t >= 1) return 1;
             return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(std::fmax(0.f, 1 - t * t));
-        case Ease::OutCirc: return std::sqrt(std::fmax(0.f, 1 - (t - 1) * (t - 1)));
+        case Ease::InCirc:
+            return 1 - std::sqrt(std::fmax(0.f, 1 - t * t));
+        case Ease::OutCirc:
+            return std::sqrt(std::fmax(0.f, 1 - (t - 1) * (t - 1)));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(std::fmax(0.f, 1 - 4 * t * t))) / 2
                             : (std::sqrt(std::fmax(0.f, 1 - (-2 * t + 2) * (-2 * t + 2))) + 1) / 2;
@@ -126,12 +150,18 @@ inline float InOutPow(float t, int n) {
             const float v = u - 2;
             return (v * v * ((c + 1) * v + c) + 2) / 2;
         }
-        case Ease::InElastic: return InElastic(t, overshoot(), period());
-        case Ease::OutElastic: return OutElastic(t, overshoot(), period());
-        case Ease::InOutElastic: return InOutElastic(t, overshoot(), period());
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::InElastic:
+            return InElastic(t, overshoot(), period());
+        case Ease::OutElastic:
+            return OutElastic(t, overshoot(), period());
+        case Ease::InOutElastic:
+            return InOutElastic(t, overshoot(), period());
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
     return t;
 }

@@ -24,8 +24,9 @@ public:
     InlineFunction() = default;
     InlineFunction(std::nullptr_t) {}
 
-    template <class F, class D = std::decay_t<F>,
-              class = std::enable_if_t<!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>>>
+    template <
+        class F, class D = std::decay_t<F>,
+        class = std::enable_if_t<!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>>>
     InlineFunction(F&& f) {
         Store(std::forward<F>(f));
     }
@@ -44,7 +45,9 @@ public:
 
     explicit operator bool() const { return _ops != nullptr; }
 
-    R operator()(Args... args) const { return _ops->invoke(const_cast<void*>(Storage()), std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        return _ops->invoke(const_cast<void*>(Storage()), std::forward<Args>(args)...);
+    }
 
     void Reset() {
         if (_ops != nullptr) {
@@ -61,13 +64,16 @@ private:
     };
 
     template <class D>
-    static constexpr bool kFitsInline = sizeof(D) <= Size && alignof(D) <= alignof(std::max_align_t) &&
-                                        std::is_nothrow_move_constructible_v<D>;
+    static constexpr bool kFitsInline =
+        sizeof(D) <= Size &&
+        alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
 
     template <class D>
     static const Ops* InlineOps() {
         static const Ops ops{
-            [](void* s, Args&&... a) -> R { return (*std::launder(static_cast<D*>(s)))(std::forward<Args>(a)...); },
+            [](void* s, Args&&... a) -> R {
+                return (*std::launder(static_cast<D*>(s)))(std::forward<Args>(a)...);
+            },
             [](void* to, void* from) {
                 D* source = std::launder(static_cast<D*>(from));
                 ::new (to) D(std::move(*source));

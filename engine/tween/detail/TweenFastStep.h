@@ -9,7 +9,8 @@
 namespace engine::detail {
 
 /// Callbacks and snapping need the general path; a link needs its liveness checked.
-inline constexpr std::uint32_t kNeedsGeneralPath = kOnUpdate | kOnStepComplete | kOnComplete | kSnapping | kHasLink;
+inline constexpr std::uint32_t kNeedsGeneralPath =
+    kOnUpdate | kOnStepComplete | kOnComplete | kSnapping | kHasLink;
 
 /// Whether a node can take the fast step at all (its kind and settings; timing is checked per step).
 inline bool FastStepApplies(const Node& n) {

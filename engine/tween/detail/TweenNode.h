@@ -20,11 +20,11 @@ enum class NodeKind : std::uint8_t {
     Position,
     LocalPosition,
     Scale,
-    EulerRotation,       // Euler angles interpolated (Fast, FastBeyond360)
+    EulerRotation,  // Euler angles interpolated (Fast, FastBeyond360)
     LocalEulerRotation,
-    AxisRotation,        // a rotation added about world or local axes
+    AxisRotation,  // a rotation added about world or local axes
     LocalAxisRotation,
-    QuatRotation,        // spherical interpolation to a quaternion
+    QuatRotation,  // spherical interpolation to a quaternion
     LocalQuatRotation,
     PunchPosition,
     PunchRotation,
@@ -36,21 +36,21 @@ enum class NodeKind : std::uint8_t {
 
 enum NodeFlag : std::uint32_t {
     kDead = 1u << 0,
-    kNested = 1u << 1,     // driven by its sequence, not by the system
+    kNested = 1u << 1,  // driven by its sequence, not by the system
     kPaused = 1u << 2,
     kUnscaled = 1u << 3,
-    kStarted = 1u << 4,    // start values captured
+    kStarted = 1u << 4,  // start values captured
     kStartFired = 1u << 5,
     kComplete = 1u << 6,
     kRelative = 1u << 7,
     kSpeedBased = 1u << 8,
     kSnapping = 1u << 9,
     kAutoKill = 1u << 10,
-    kLocked = 1u << 11,    // a sequence that began playing or was nested: no more children
-    kLocalAxes = 1u << 12, // AxisRotation: about the object's own axes
-    kFadeOut = 1u << 13,   // shakes weaken towards the end
-    kBeyond360 = 1u << 14, // EulerRotation: the angles as given, not the short way
-    kFastReady = 1u << 15, // loopOrigin and inverseDuration match the timing (set by the general path)
+    kLocked = 1u << 11,     // a sequence that began playing or was nested: no more children
+    kLocalAxes = 1u << 12,  // AxisRotation: about the object's own axes
+    kFadeOut = 1u << 13,    // shakes weaken towards the end
+    kBeyond360 = 1u << 14,  // EulerRotation: the angles as given, not the short way
+    kFastReady = 1u << 15,  // loopOrigin and inverseDuration match the timing (set by the general path)
     kHasLink = 1u << 21,
     kFastBackwards = 1u << 22,  // fast path: this loop plays backwards (yoyo)
     kFastIncrement = 1u << 23,  // fast path: loops build on each other

@@ -18,8 +18,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToQuat(const glm::vec4& v) {
+    return glm::quat(v.w, v.x, v.y, v.z);
+}
+glm::vec4 FromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 glm::vec3 Merge(glm::vec3 current, const glm::vec3& value, std::uint8_t axes) {
     if (axes & kAxisX) current.x = value.x;
@@ -93,7 +97,9 @@ glm::vec3 RandomVector(std::uint32_t seed, int k) {
     return {unit(h), unit(h >> 21), unit(h >> 42)};
 }
 
-int ShakeSegments(const Node& n) { return std::max(2, static_cast<int>(n.param0 * n.duration + 0.5f)); }
+int ShakeSegments(const Node& n) {
+    return std::max(2, static_cast<int>(n.param0 * n.duration + 0.5f));
+}
 
 /// Shake waypoint k: back and forth along a seeded line, each shake turned off it by up to the
 /// randomness, weakening towards the end when fading out.
@@ -146,19 +152,32 @@ bool ResolveTargets(TweenSystem& system, Node& n, Object*& target) {
 
 }  // namespace
 
-float TweenPlayback::Length(const Node& n) { return n.delay + n.duration * float(n.loops < 0 ? 1 : n.loops); }
+float TweenPlayback::Length(const Node& n) {
+    return n.delay + n.duration * float(n.loops < 0 ? 1 : n.loops);
+}
 
 bool TweenPlayback::Fire(TweenSystem& system, Node& n, std::uint32_t flag, std::uint32_t generation) {
     if (n.flags & flag) {
         NodeExtras& x = system.Extras(n);
         InlineFunction<void()>* slot = nullptr;
         switch (flag) {
-            case kOnStart: slot = &x.onStart; break;
-            case kOnUpdate: slot = &x.onUpdate; break;
-            case kOnStepComplete: slot = &x.onStepComplete; break;
-            case kOnComplete: slot = &x.onComplete; break;
-            case kOnKill: slot = &x.onKill; break;
-            default: break;
+            case kOnStart:
+                slot = &x.onStart;
+                break;
+            case kOnUpdate:
+                slot = &x.onUpdate;
+                break;
+            case kOnStepComplete:
+                slot = &x.onStepComplete;
+                break;
+            case kOnComplete:
+                slot = &x.onComplete;
+                break;
+            case kOnKill:
+                slot = &x.onKill;
+                break;
+            default:
+                break;
         }
         // Out of its slot while it runs, so the callback may replace or clear itself; empty means it
         // is running further up the stack already.
@@ -178,7 +197,8 @@ void TweenPlayback::Kill(TweenSystem& system, Node& n, bool notify) {
     if (n.kind == NodeKind::Sequence) {
         std::vector<SequenceChild>& children = system._pool.Children(n);
         for (std::size_t i = 0; i < children.size(); ++i)
-            if (children[i].node->generation == children[i].generation) Kill(system, *children[i].node, notify);
+            if (children[i].node->generation == children[i].generation)
+                Kill(system, *children[i].node, notify);
     }
     if (notify) Fire(system, n, kOnKill, n.generation);
 }
@@ -261,11 +281,20 @@ bool TweenPlayback::Startup(TweenSystem& system, Node& n, Object* target) {
         distance = glm::length(change);
     };
     switch (n.kind) {
-        case NodeKind::Callback: break;
-        case NodeKind::Sequence: n.flags |= kLocked; break;
-        case NodeKind::Position: towards(glm::vec4(t->position(), 0)); break;
-        case NodeKind::LocalPosition: towards(glm::vec4(t->localPosition(), 0)); break;
-        case NodeKind::Scale: towards(glm::vec4(t->localScale(), 0)); break;
+        case NodeKind::Callback:
+            break;
+        case NodeKind::Sequence:
+            n.flags |= kLocked;
+            break;
+        case NodeKind::Position:
+            towards(glm::vec4(t->position(), 0));
+            break;
+        case NodeKind::LocalPosition:
+            towards(glm::vec4(t->localPosition(), 0));
+            break;
+        case NodeKind::Scale:
+            towards(glm::vec4(t->localScale(), 0));
+            break;
         case NodeKind::EulerRotation:
         case NodeKind::LocalEulerRotation: {
             const glm::vec3 current =
@@ -295,10 +324,16 @@ bool TweenPlayback::Startup(TweenSystem& system, Node& n, Object* target) {
             break;
         }
         case NodeKind::PunchPosition:
-        case NodeKind::ShakePosition: n.SetStart(glm::vec4(t->localPosition(), 0)); break;
-        case NodeKind::PunchScale: n.SetStart(glm::vec4(t->localScale(), 0)); break;
+        case NodeKind::ShakePosition:
+            n.SetStart(glm::vec4(t->localPosition(), 0));
+            break;
+        case NodeKind::PunchScale:
+            n.SetStart(glm::vec4(t->localScale(), 0));
+            break;
         case NodeKind::PunchRotation:
-        case NodeKind::ShakeRotation: n.SetStart(FromQuat(t->localRotation())); break;
+        case NodeKind::ShakeRotation:
+            n.SetStart(FromQuat(t->localRotation()));
+            break;
         case NodeKind::Value: {
             NodeExtras& x = system.Extras(n);
             glm::vec4 current = n.Start();
@@ -330,8 +365,11 @@ void TweenPlayback::MakeFrom(TweenSystem& system, Node& n) {
         case NodeKind::PunchRotation:
         case NodeKind::PunchScale:
         case NodeKind::ShakePosition:
-        case NodeKind::ShakeRotation: Debug::LogWarning("Tween: From() does not apply to this kind of tween"); return;
-        default: break;
+        case NodeKind::ShakeRotation:
+            Debug::LogWarning("Tween: From() does not apply to this kind of tween");
+            return;
+        default:
+            break;
     }
     Object* target;
     if (!ResolveTargets(system, n, target) || !Startup(system, n, target)) return;
@@ -346,7 +384,8 @@ void TweenPlayback::MakeFrom(TweenSystem& system, Node& n) {
     Apply(system, n, 0, 0, target);
 }
 
-bool TweenPlayback::Render(TweenSystem& system, Node& n, int loop, double position, Object* target, bool callbacks) {
+bool TweenPlayback::Render(TweenSystem& system, Node& n, int loop, double position, Object* target,
+                           bool callbacks) {
     const bool backwards = n.loopType == LoopType::Yoyo && (loop % 2) == 1;
     if (n.kind == NodeKind::Sequence) {
         const double t = backwards ? n.duration - position : position;
@@ -372,7 +411,8 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
     };
     switch (n.kind) {
         case NodeKind::Callback:
-        case NodeKind::Sequence: break;
+        case NodeKind::Sequence:
+            break;
         case NodeKind::Position: {
             const glm::vec3 v = vector();
             t->SetPosition(n.axes == kAxesXYZ ? v : Merge(t->position(), v, n.axes));
@@ -388,8 +428,12 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
             t->SetLocalScale(n.axes == kAxesXYZ ? v : Merge(t->localScale(), v, n.axes));
             break;
         }
-        case NodeKind::EulerRotation: t->SetRotation(EulerToQuat(vector())); break;
-        case NodeKind::LocalEulerRotation: t->SetLocalRotation(EulerToQuat(vector())); break;
+        case NodeKind::EulerRotation:
+            t->SetRotation(EulerToQuat(vector()));
+            break;
+        case NodeKind::LocalEulerRotation:
+            t->SetLocalRotation(EulerToQuat(vector()));
+            break;
         case NodeKind::AxisRotation:
         case NodeKind::LocalAxisRotation: {
             const bool localAxes = (n.flags & kLocalAxes) != 0;
@@ -427,7 +471,8 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
         }
         case NodeKind::PunchPosition:
         case NodeKind::PunchScale: {
-            const glm::vec3 v = glm::vec3(n.start) + PunchOffset(glm::vec3(n.change), eased, n.param0, n.param1);
+            const glm::vec3 v =
+                glm::vec3(n.start) + PunchOffset(glm::vec3(n.change), eased, n.param0, n.param1);
             const std::uint8_t axes = NonZeroAxes(glm::vec3(n.change));
             if (n.kind == NodeKind::PunchPosition) {
                 t->SetLocalPosition(axes == kAxesXYZ ? v : Merge(t->localPosition(), v, axes));
@@ -446,7 +491,9 @@ void TweenPlayback::Apply(TweenSystem& system, Node& n, int loop, float eased, O
             t->SetLocalPosition(axes == kAxesXYZ ? v : Merge(t->localPosition(), v, axes));
             break;
         }
-        case NodeKind::ShakeRotation: t->SetLocalRotation(ToQuat(n.Start()) * EulerToQuat(ShakeOffset(n, eased))); break;
+        case NodeKind::ShakeRotation:
+            t->SetLocalRotation(ToQuat(n.Start()) * EulerToQuat(ShakeOffset(n, eased)));
+            break;
         case NodeKind::Value: {
             NodeExtras& x = system.Extras(n);
             if (!x.setter) break;

@@ -26,7 +26,8 @@ public:
 
 private:
     static bool Startup(TweenSystem& system, Node& node, Object* target);
-    static bool Render(TweenSystem& system, Node& node, int loop, double position, Object* target, bool callbacks);
+    static bool Render(TweenSystem& system, Node& node, int loop, double position, Object* target,
+                       bool callbacks);
     static void Apply(TweenSystem& system, Node& node, int loop, float eased, Object* target);
     static bool Drive(TweenSystem& system, Node& sequence, float to, bool callbacks);
     static void Rewind(TweenSystem& system, Node& sequence);

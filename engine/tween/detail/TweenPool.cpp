@@ -14,7 +14,9 @@ constexpr std::size_t kChildrenPerSequence = 16;
 
 }  // namespace
 
-TweenPool::TweenPool() { Reserve(kDefaultTweens, kDefaultSequences); }
+TweenPool::TweenPool() {
+    Reserve(kDefaultTweens, kDefaultSequences);
+}
 
 void TweenPool::Reserve(std::size_t tweens, std::size_t sequences) {
     _tweenCapacity = tweens;

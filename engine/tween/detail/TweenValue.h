@@ -13,9 +13,9 @@ namespace engine::detail {
 
 /// The value types a generic tween animates, carried as a vec4.
 template <class T>
-inline constexpr bool kTweenable = std::is_same_v<T, float> || std::is_same_v<T, int> ||
-                                   std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-                                   std::is_same_v<T, glm::vec4>;
+inline constexpr bool kTweenable =
+    std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, glm::vec2> ||
+    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
 template <class T>
 constexpr std::uint8_t AxesOf() {

@@ -90,7 +90,8 @@ TEST(Ease, ParametersShapeBackAndElastic) {
         EXPECT_NEAR(EvaluateEase(Ease::OutBack, t, {0, 0}), EvaluateEase(Ease::OutCubic, t), 1e-6f);
         EXPECT_NEAR(EvaluateEase(Ease::InBack, t, {0, 0}), EvaluateEase(Ease::InCubic, t), 1e-6f);
         // Amplitudes below 1 behave as 1.
-        EXPECT_NEAR(EvaluateEase(Ease::OutElastic, t, {0.2f, 0.3f}), EvaluateEase(Ease::OutElastic, t), 1e-6f);
+        EXPECT_NEAR(EvaluateEase(Ease::OutElastic, t, {0.2f, 0.3f}), EvaluateEase(Ease::OutElastic, t),
+                    1e-6f);
     }
     EXPECT_NEAR(EvaluateEase(Ease::OutElastic, 0.25f, {1, 0.5f}), 1.1767767f, 1e-5f);
     EXPECT_GT(EvaluateEase(Ease::OutBack, 0.7f, {3, 0}), EvaluateEase(Ease::OutBack, 0.7f));

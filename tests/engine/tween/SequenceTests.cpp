@@ -31,11 +31,11 @@ protected:
 TEST_F(SequenceTest, AppendJoinAndInsertShareOneTimeline) {
     bool done = false;
     Sequence seq = tweens.CreateSequence()
-                       .Append(tweens.LocalMoveX(t, 10, 1))       // 0 .. 1
-                       .Join(tweens.LocalMoveY(t, 10, 0.5f))      // 0 .. 0.5
-                       .Append(tweens.LocalMoveX(t, 0, 1))        // 1 .. 2, starts from 10
+                       .Append(tweens.LocalMoveX(t, 10, 1))          // 0 .. 1
+                       .Join(tweens.LocalMoveY(t, 10, 0.5f))         // 0 .. 0.5
+                       .Append(tweens.LocalMoveX(t, 0, 1))           // 1 .. 2, starts from 10
                        .Insert(0.5f, tweens.LocalMoveZ(t, 5, 0.5f))  // 0.5 .. 1
-                       .AppendInterval(0.5f)                      // ends at 2.5
+                       .AppendInterval(0.5f)                         // ends at 2.5
                        .OnComplete([&] { done = true; });
     EXPECT_FLOAT_EQ(seq.Duration(), 2.5f);
     std::vector<glm::vec3> at;
@@ -46,11 +46,11 @@ TEST_F(SequenceTest, AppendJoinAndInsertShareOneTimeline) {
             EXPECT_FALSE(done) << i;
         }
     }
-    EXPECT_EQ(at[1], glm::vec3(5, 10, 0));     // 0.5 s
+    EXPECT_EQ(at[1], glm::vec3(5, 10, 0));  // 0.5 s
     EXPECT_EQ(at[2], glm::vec3(7.5f, 10, 2.5f));
-    EXPECT_EQ(at[3], glm::vec3(10, 10, 5));    // 1 s
-    EXPECT_EQ(at[5], glm::vec3(5, 10, 5));     // 1.5 s
-    EXPECT_EQ(at[7], glm::vec3(0, 10, 5));     // 2 s
+    EXPECT_EQ(at[3], glm::vec3(10, 10, 5));  // 1 s
+    EXPECT_EQ(at[5], glm::vec3(5, 10, 5));   // 1.5 s
+    EXPECT_EQ(at[7], glm::vec3(0, 10, 5));   // 2 s
     EXPECT_TRUE(done);
     EXPECT_FALSE(seq.IsActive());
 }
@@ -72,9 +72,9 @@ TEST_F(SequenceTest, CallbacksFireWhenThePlayHeadPassesThem) {
 
 TEST_F(SequenceTest, NestedSequencePlaysInsideItsParent) {
     std::vector<std::string> log;
-    Sequence inner = tweens.CreateSequence()
-                         .Append(tweens.LocalMoveX(t, 10, 1))
-                         .OnComplete([&] { log.push_back("inner@" + At()); });
+    Sequence inner = tweens.CreateSequence().Append(tweens.LocalMoveX(t, 10, 1)).OnComplete([&] {
+        log.push_back("inner@" + At());
+    });
     Sequence outer = tweens.CreateSequence()
                          .AppendInterval(0.5f)
                          .Append(inner)

@@ -62,9 +62,12 @@ TEST_F(TweenSystemTest, KillByTargetDuringCallbackStopsOnlyThatTarget) {
         if (a.localPosition().x >= 4) log.push_back("killed " + std::to_string(tweens.Kill(a)));
     });
     // Later in the update list: must not run once its target's tweens were killed.
-    tweens.LocalMoveY(a, 8, 1).OnUpdate([&] { log.push_back("a-y"); }).OnKill([&] { log.push_back("a-y-kill"); });
+    tweens.LocalMoveY(a, 8, 1).OnUpdate([&] { log.push_back("a-y"); }).OnKill([&] {
+        log.push_back("a-y-kill");
+    });
     tweens.LocalMoveX(b, 8, 1);
-    Sequence seq = tweens.CreateSequence().Append(tweens.LocalMoveZ(a, 8, 1)).Append(tweens.LocalMoveZ(b, 8, 1));
+    Sequence seq =
+        tweens.CreateSequence().Append(tweens.LocalMoveZ(a, 8, 1)).Append(tweens.LocalMoveZ(b, 8, 1));
     Frames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a-y", "a-y-kill", "killed 3"}));
     EXPECT_EQ(a.localPosition(), glm::vec3(4, 2, 2));
@@ -93,7 +96,8 @@ TEST_F(TweenSystemTest, UnscaledTweensRunAtTimeScaleZeroWhileScaledOnesStop) {
     tweens.LocalMoveX(scaled, 4, 1);
     tweens.LocalMoveX(real, 4, 1).SetUpdate(true);
     tweens.DelayedCall(0.5f, [&] { ++scaledCalls; });
-    tweens.DelayedCall(0.5f, [&] { ++realCalls; }, true);
+    tweens.DelayedCall(
+        0.5f, [&] { ++realCalls; }, true);
     Sequence seq = tweens.CreateSequence().AppendInterval(0.5f).SetUpdate(true);
     world.time.SetTimeScale(0);
     Frames(2);
@@ -113,9 +117,10 @@ TEST_F(TweenSystemTest, DestroyedTargetKillsItsTweensWithoutCallbacks) {
     Transform& child = world.CreateGameObject("icon", &go.transform()).transform();
     auto& blinker = go.AddComponent<Blinker>();
     Blinker* raw = &blinker;
-    Tween move = tweens.LocalMoveX(go.transform(), 4, 1).OnComplete([raw] { ++raw->completes; }).OnKill([raw] {
-        ++raw->completes;
-    });
+    Tween move =
+        tweens.LocalMoveX(go.transform(), 4, 1).OnComplete([raw] { ++raw->completes; }).OnKill([raw] {
+            ++raw->completes;
+        });
     Tween punch = tweens.PunchScale(child, glm::vec3(1), 1);
     Tween fade = tweens.To<float>([raw] { return raw->alpha; }, [raw](float a) { raw->alpha = a; }, 0, 1)
                      .SetTarget(blinker);
@@ -124,7 +129,9 @@ TEST_F(TweenSystemTest, DestroyedTargetKillsItsTweensWithoutCallbacks) {
     Transform& other = Make("other");
     Tween linked = tweens.LocalMoveX(other, 4, 1).SetTarget(blinker);
     Transform& survivor = Make("survivor");
-    Sequence seq = tweens.CreateSequence().Append(tweens.LocalMoveY(child, 4, 1)).Join(tweens.LocalMoveY(survivor, 4, 1));
+    Sequence seq = tweens.CreateSequence()
+                       .Append(tweens.LocalMoveY(child, 4, 1))
+                       .Join(tweens.LocalMoveY(survivor, 4, 1));
     Frames(1);
     Destroy(go);
     Frames(1);  // destroyed at the end of this frame
@@ -273,7 +280,8 @@ TEST_F(TweenSystemTest, RotationModesTakeTheirWays) {
     Transform& wheel = Make();
     wheel.SetLocalEulerAngles({90, 0, 0});
     const glm::quat rest = wheel.localRotation();
-    tweens.LocalRotate(wheel, glm::vec3(0, 0, 180), 0.5f, RotateMode::LocalAxisAdd).SetLoops(-1, LoopType::Incremental);
+    tweens.LocalRotate(wheel, glm::vec3(0, 0, 180), 0.5f, RotateMode::LocalAxisAdd)
+        .SetLoops(-1, LoopType::Incremental);
     std::vector<float> turned;
     for (int i = 0; i < 6; ++i) {
         world.RunFrame(kFrame);

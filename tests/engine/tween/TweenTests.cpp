@@ -42,10 +42,10 @@ TEST_F(TweenTest, LoopTypesRestartSwingOrBuildOnEachOther) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Transform& t = Make();
         int steps = 0, completes = 0;
-        Tween tween = tweens.LocalMoveX(t, 10, 1)
-                          .SetLoops(3, c.type)
-                          .OnStepComplete([&] { ++steps; })
-                          .OnComplete([&] { ++completes; });
+        Tween tween =
+            tweens.LocalMoveX(t, 10, 1).SetLoops(3, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
+                ++completes;
+            });
         std::vector<float> xs;
         for (int i = 0; i < 12; ++i) {
             world.RunFrame(kFrame);
@@ -81,7 +81,9 @@ TEST_F(TweenTest, DelayedTweenReadsItsStartValueWhenTheDelayEnds) {
     Transform& t = Make();
     std::vector<std::string> log;
     tweens.LocalMoveX(t, 10, 0.5f);
-    tweens.LocalMoveX(t, 20, 0.5f).SetDelay(0.5f).OnStart([&] { log.push_back("start@" + std::to_string(t.localPosition().x)); });
+    tweens.LocalMoveX(t, 20, 0.5f).SetDelay(0.5f).OnStart([&] {
+        log.push_back("start@" + std::to_string(t.localPosition().x));
+    });
     std::vector<float> xs;
     for (int i = 0; i < 4; ++i) {
         world.RunFrame(kFrame);
@@ -230,7 +232,8 @@ TEST_F(TweenTest, IntValuesRoundAndSnappingRoundsVectors) {
     int coins = 0;
     glm::vec2 point{0, 0};
     tweens.To<int>([&] { return coins; }, [&](int v) { coins = v; }, 10, 1);
-    tweens.To<glm::vec2>([&] { return point; }, [&](glm::vec2 v) { point = v; }, glm::vec2(10.4f, 0), 1).SetSnapping();
+    tweens.To<glm::vec2>([&] { return point; }, [&](glm::vec2 v) { point = v; }, glm::vec2(10.4f, 0), 1)
+        .SetSnapping();
     Frames(1);
     EXPECT_EQ(coins, 3);  // 2.5 rounds away from zero
     EXPECT_EQ(point.x, 3);
