@@ -297,10 +297,11 @@ void World::DestroyGameObjectNow(GameObject& go) {
     DisableTree(go);
     DestroyCallbacks(go);
     auto& siblings = go.SiblingList();
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &go; });
-    if (it == siblings.end()) return;
+    // From the back: scene teardown destroys the newest roots first, so this stays linear.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &go; });
+    if (it == siblings.rend()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    siblings.erase(it);
+    siblings.erase(std::next(it).base());
     owned.reset();
 }
 
