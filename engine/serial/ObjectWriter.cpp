@@ -14,7 +14,7 @@ bool Referable(const std::string& name) { return !name.empty() && name.find_firs
 
 class TreeRefWriter final : public RefWriter {
 public:
-    explicit TreeRefWriter(const GameObject& root) : _root(root) { Collect(root, "", true); }
+    explicit TreeRefWriter(const GameObject& root) { Collect(root, "", true); }
 
     Json Write(const Object& target, bool asGameObject, WriteContext& ctx) override {
         const GameObject* object = dynamic_cast<const GameObject*>(&target);
@@ -72,7 +72,6 @@ private:
         return nullptr;
     }
 
-    const GameObject& _root;
     std::unordered_map<const GameObject*, Entry> _paths;
 };
 
@@ -109,7 +108,8 @@ Json WriteNode(const GameObject& object, WriteContext& ctx) {
         if (c.get() == &object.transform() && info == nullptr) continue;
         ctx.Push(components.size());
         if (info == nullptr) {
-            ctx.Fail("a component of '" + object.name + "' (" + detail::Demangle(typeid(*c).name()) +
+            const Component& unregistered = *c;
+            ctx.Fail("a component of '" + object.name + "' (" + detail::Demangle(typeid(unregistered).name()) +
                      ") is not registered and was left out");
         } else {
             Json entry = Json::object();
