@@ -8,6 +8,16 @@
 namespace engine::detail {
 namespace {
 
+// Built by appending: GCC 12 at -O3 warns falsely about `"literal" + std::string`.
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
+
 /// Finds what the document's checked reference texts name among the objects just built.
 class BuildResolver final : public RefResolver {
 public:
@@ -24,14 +34,14 @@ public:
         key += '\n';
         key += query.want->name();
         auto it = _table->find(key);
-        if (it == _table->end()) return ctx.Fail("'" + std::string(query.text) + "' was not checked when loading");
+        if (it == _table->end()) return ctx.Fail(Quoted(query.text) + " was not checked when loading");
         const RefTarget& t = it->second;
         if (t.prefab != nullptr) {
             target = _world.GetSystem<PrefabTemplates>().Target(*t.prefab, query, t.typeName);
             return true;
         }
         const std::size_t node = static_cast<std::size_t>(_base + t.node);
-        if (node >= _built.objects.size()) return ctx.Fail("'" + std::string(query.text) + "' lies outside the document");
+        if (node >= _built.objects.size()) return ctx.Fail(Quoted(query.text) + " lies outside the document");
         GameObject* object = _built.objects[node];
         if (t.component == RefTarget::kGameObject) {
             target = object;
