@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/serial/ContentPath.h"
+#include "engine/serial/JsonText.h"
 #include "engine/serial/Prefab.h"
 #include "engine/serial/SceneDocument.h"
 #include "engine/serial/detail/DocumentLoader.h"
@@ -69,24 +70,6 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
     out << in.rdbuf();
     text = out.str();
     return !in.bad();
-}
-
-/// "invalid JSON at line 3, column 5: ..." from nlohmann's message.
-std::string JsonErrorReason(const std::string& what) {
-    const auto at = what.find("parse error ");
-    if (at != std::string::npos) return "invalid JSON " + what.substr(at + 12);
-    const auto bracket = what.find("] ");
-    return "invalid JSON: " + (bracket != std::string::npos ? what.substr(bracket + 2) : what);
-}
-
-bool ParseJson(std::string_view text, const std::string& file, Json& out, ContentErrors& errors) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::exception& e) {
-        errors.push_back({file, "", JsonErrorReason(e.what())});
-        return false;
-    }
 }
 
 void Append(ContentErrors& to, const ContentErrors& from) { to.insert(to.end(), from.begin(), from.end()); }
@@ -172,15 +155,17 @@ public:
         const std::string file = "prefabs/" + path + ".json";
         entry.prefab->document().file = file;
         std::string text;
+        const std::size_t mark = errors.size();
+        ContentErrors own;
         if (!ReadTextFile(PrefabFile(path), text)) {
-            entry.errors.push_back({file, "", "cannot be read"});
+            own.push_back({file, "", "cannot be read"});
         } else {
             s.reading.push_back(path);
-            ParseInto(*entry.prefab, text, file, entry.errors, entry.warnings);
+            ParseInto(*entry.prefab, text, file, own, entry.warnings);
             s.reading.pop_back();
         }
-        entry.prefab->SetState(entry.errors.empty() ? Prefab::State::Loaded : Prefab::State::Failed);
-        Append(errors, entry.errors);
+        entry.prefab->SetState(own.empty() ? Prefab::State::Loaded : Prefab::State::Failed);
+        KeepWithRelated(entry.errors, own, mark);
         Append(warnings, entry.warnings);
         return entry;
     }
@@ -188,7 +173,7 @@ public:
     void ParseInto(engine::Prefab& prefab, std::string_view text, const std::string& file, ContentErrors& outErrors,
                    ContentErrors& outWarnings) {
         auto json = std::make_shared<Json>();
-        if (!ParseJson(text, file, *json, outErrors)) return;
+        if (!ParseContentJson(text, file, GetState().strict, *json, outErrors, outWarnings)) return;
         detail::Document& doc = prefab.document();
         doc.json = json;
         ReadContext ctx(file, GetState().strict);
@@ -200,7 +185,7 @@ public:
     void ParseSceneInto(SceneDocument& scene, std::string_view text, const std::string& file,
                         ContentErrors& outErrors, ContentErrors& outWarnings) {
         auto json = std::make_shared<Json>();
-        if (!ParseJson(text, file, *json, outErrors)) return;
+        if (!ParseContentJson(text, file, GetState().strict, *json, outErrors, outWarnings)) return;
         detail::Document& doc = scene.document();
         doc.file = file;
         doc.json = json;
@@ -217,18 +202,30 @@ public:
         const std::string file = "config/" + path + ".json";
         std::string text;
         Json json;
+        const std::size_t mark = errors.size();
         if (!ReadTextFile(AssetFile(path), text)) {
             entry.errors.push_back({file, "", "cannot be read"});
-        } else if (ParseJson(text, file, json, entry.errors)) {
+        } else if (ParseContentJson(text, file, GetState().strict, json, entry.errors, entry.warnings)) {
             ReadAsset(entry, json, file);
         }
         entry.state = entry.errors.empty() ? AssetEntry::State::Loaded : AssetEntry::State::Failed;
-        Append(errors, entry.errors);
+        ContentErrors own = std::move(entry.errors);
+        entry.errors.clear();
+        KeepWithRelated(entry.errors, own, mark);
         Append(warnings, entry.warnings);
         return entry;
     }
 
 private:
+    /// A cache entry keeps the problems of the files it pulled in (recorded since `mark`) before its
+    /// own, so asking for it again later reports the whole story.
+    void KeepWithRelated(ContentErrors& entryErrors, const ContentErrors& own, std::size_t mark) {
+        entryErrors.assign(errors.begin() + static_cast<std::ptrdiff_t>(mark), errors.end());
+        Append(entryErrors, own);
+        RemoveDuplicateErrors(entryErrors);
+        Append(errors, own);
+    }
+
     void ReadAsset(AssetEntry& entry, const Json& json, const std::string& file) {
         ReadContext ctx(file, GetState().strict);
         if (!json.is_object()) {
@@ -239,10 +236,16 @@ private:
             PointerScope scope(ctx, "type");
             ctx.Expected("a type name", *type);
         } else if (const TypeInfo* info = TypeRegistry::Global().Find(type->get_ref<const std::string&>());
-                   info == nullptr || info->isComponent) {
+                   info == nullptr || info->isComponent || info->createPlain == nullptr) {
             PointerScope scope(ctx, "type");
-            ctx.Fail((info == nullptr ? "unknown config asset type '" : "'") + type->get<std::string>() +
-                     (info == nullptr ? "'" : "' is a component, not a config asset type"));
+            const std::string name = type->get<std::string>();
+            if (info == nullptr) {
+                ctx.Fail("unknown config asset type '" + name + "'");
+            } else if (info->isComponent) {
+                ctx.Fail("'" + name + "' is a component, not a config asset type");
+            } else {
+                ctx.Fail("'" + name + "' is abstract; name one of its concrete types");
+            }
         } else {
             entry.type = info;
             entry.object = info->createPlain();
@@ -366,12 +369,6 @@ LoadResult<PrefabRef> Assets::LoadPrefab(std::string_view path) {
     if (auto it = s.prefabs.find(normalized); it != s.prefabs.end()) {
         result.errors = it->second.errors;
         result.warnings = it->second.warnings;
-        // Problems of prefabs it uses were reported with it; repeat them for this caller.
-        for (const auto& link : it->second.prefab->document().links) {
-            if (auto other = s.prefabs.find(link->path()); other != s.prefabs.end() && other->second.prefab.get() != it->second.prefab.get())
-                Append(result.errors, other->second.errors);
-        }
-        RemoveDuplicateErrors(result.errors);
         if (result.ok()) result.value = PrefabRef(it->second.prefab);
         return result;
     }
@@ -493,8 +490,5 @@ void ReadPlainFields(const FieldList& fields, void* object, const Json& json, Re
     Report(session.errors, session.warnings);
 }
 
-bool ParseJsonText(std::string_view text, const std::string& file, Json& out, ContentErrors& errors) {
-    return ParseJson(text, file, out, errors);
-}
 
 }  // namespace engine::detail

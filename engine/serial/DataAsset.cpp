@@ -1,6 +1,7 @@
 #include "engine/serial/DataAsset.h"
 
 #include "engine/core/Debug.h"
+#include "engine/serial/JsonText.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ DataFileLoad ReadDataFileJson(const std::filesystem::path& path, std::string_vie
         return load;
     }
     ContentErrors errors;
-    if (!ParseJsonText(read.content, path.string(), json, errors) || !json.is_object()) {
+    if (!ParseContentJson(read.content, path.string(), false, json, errors, load.warnings) || !json.is_object()) {
         load.status = DataFileLoad::Status::Unreadable;
         const std::string reason = errors.empty() ? "not a JSON object" : errors.front().reason;
         // Kept under another name for inspection; the next save writes a fresh file.

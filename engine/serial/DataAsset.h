@@ -5,6 +5,7 @@
 
 #include "engine/serial/ContentError.h"
 #include "engine/serial/Fields.h"
+#include "engine/serial/JsonText.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ struct ReadReport {
 namespace detail {
 /// Reads a plain object's fields with the asset cache at hand ("asset:" and "prefab:" values).
 void ReadPlainFields(const FieldList& fields, void* object, const Json& json, ReadContext& ctx);
-bool ParseJsonText(std::string_view text, const std::string& file, Json& out, ContentErrors& errors);
 }  // namespace detail
 
 /// A plain struct's described fields as a JSON object, in description order.
@@ -49,8 +49,10 @@ template <Describable T>
 ReadReport ReadDataText(std::string_view text, T& value, std::string file = "data", bool strict = true) {
     Json json;
     ReadReport report;
-    if (!detail::ParseJsonText(text, file, json, report.errors)) return report;
-    return ReadData(json, value, std::move(file), strict);
+    if (!ParseContentJson(text, file, strict, json, report.errors, report.warnings)) return report;
+    ReadReport read = ReadData(json, value, std::move(file), strict);
+    read.warnings.insert(read.warnings.begin(), report.warnings.begin(), report.warnings.end());
+    return read;
 }
 
 /// A data asset file on disk.
@@ -89,7 +91,7 @@ DataFileLoad LoadDataFile(const std::filesystem::path& path, T& value) {
     if (load.status == DataFileLoad::Status::Loaded) {
         ReadReport report = ReadData(json, value, path.string(), false);
         load.errors = std::move(report.errors);
-        load.warnings = std::move(report.warnings);
+        load.warnings.insert(load.warnings.end(), report.warnings.begin(), report.warnings.end());
     }
     detail::LogDataProblems(load);
     return load;

@@ -9,10 +9,26 @@ void ReadContext::SetPointer(std::string pointer) {
     _marks.clear();
 }
 
+namespace {
+
+void AppendToken(std::string& pointer, std::string_view key) {
+    pointer += '/';
+    for (char c : key) {
+        if (c == '~') {
+            pointer += "~0";
+        } else if (c == '/') {
+            pointer += "~1";
+        } else {
+            pointer += c;
+        }
+    }
+}
+
+}  // namespace
+
 void ReadContext::Push(std::string_view key) {
     _marks.push_back(_pointer.size());
-    _pointer += '/';
-    _pointer += EscapePointerToken(key);
+    AppendToken(_pointer, key);
 }
 
 void ReadContext::Push(std::size_t index) {
@@ -48,8 +64,7 @@ bool ReadContext::UnknownKey(std::string_view key, std::string_view owner) {
 
 void WriteContext::Push(std::string_view key) {
     _marks.push_back(_pointer.size());
-    _pointer += '/';
-    _pointer += EscapePointerToken(key);
+    AppendToken(_pointer, key);
 }
 
 void WriteContext::Push(std::size_t index) {

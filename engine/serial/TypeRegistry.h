@@ -39,6 +39,7 @@ public:
     bool replacesTransform = false;
 
     // Components. Prototypes live outside any world: created and copied without a game object.
+    // create, copy and addCopy are null for an abstract type.
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
     /// Adds a copy of the prototype to the object (the transform is replaced for Transform subclasses).
@@ -46,7 +47,7 @@ public:
     /// Whether a component is of this type (or derives from it).
     bool (*isInstance)(const Component&) = nullptr;
 
-    // Plain types (config assets).
+    // Plain types (config assets); null for an abstract type.
     std::shared_ptr<void> (*createPlain)() = nullptr;
 
     /// The type's OnAfterLoad(), run once the whole document is built; null when it has none.
@@ -100,8 +101,13 @@ const TypeInfo& TypeRegistry::Add() {
     static_assert(requires { T::kTypeName; },
                   "name the type: PRIMAL_COMPONENT(Name) in a component, PRIMAL_TYPE_NAME(Name) in a plain struct");
     static_assert(Describable<T>, "a registered type lists its fields in static void Describe(engine::Fields&)");
-    static_assert(std::is_default_constructible_v<T>, "registered types are created by content: default-constructible");
-    static_assert(std::is_copy_constructible_v<T>, "registered types are copied by Instantiate: copy-constructible");
+    // An abstract base is registered for its name only: "@Path:Base" and overrides keyed "Base" find
+    // its subclasses, but content cannot create one.
+    constexpr bool kConcrete = !std::is_abstract_v<T>;
+    static_assert(!kConcrete || std::is_default_constructible_v<T>,
+                  "registered types are created by content: default-constructible");
+    static_assert(!kConcrete || std::is_copy_constructible_v<T>,
+                  "registered types are copied by Instantiate: copy-constructible");
     if (const TypeInfo* existing = Find<T>()) return *existing;
     TypeInfo info;
     info.name = T::kTypeName;
@@ -110,15 +116,17 @@ const TypeInfo& TypeRegistry::Add() {
     if constexpr (std::is_base_of_v<Component, T>) {
         info.isComponent = true;
         info.replacesTransform = std::is_base_of_v<Transform, T>;
-        info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-        info.copy = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
-        };
-        info.addCopy = [](const Component& prototype, GameObject& target) -> Component& {
-            return target.AddComponent<T>(static_cast<const T&>(prototype));
-        };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    } else {
+        if constexpr (kConcrete) {
+            info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+            info.copy = [](const Component& c) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(c));
+            };
+            info.addCopy = [](const Component& prototype, GameObject& target) -> Component& {
+                return target.AddComponent<T>(static_cast<const T&>(prototype));
+            };
+        }
+    } else if constexpr (kConcrete) {
         info.createPlain = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }
     if constexpr (HasAfterLoad<T>) {

@@ -37,11 +37,13 @@ struct RefTarget {
 /// Reference texts of one document, checked at load: key = text + '\n' + requested type.
 using RefTable = std::unordered_map<std::string, RefTarget>;
 
-/// One JSON object whose reference fields still have to be applied to a built component.
+/// One JSON object whose reference fields still have to be applied to a built component. It holds
+/// what it points into, so a document stays buildable after the prefabs it expanded were released.
 struct RefLayer {
+    std::shared_ptr<const Json> file;
     const Json* fields = nullptr;
     /// The document the texts belong to (its own table, or a nested prefab's).
-    const RefTable* table = nullptr;
+    std::shared_ptr<const RefTable> table;
     /// Index of that document's first object in this document.
     int base = 0;
     /// Where the object is, for messages.
@@ -77,7 +79,7 @@ struct Document {
     std::vector<NodeSpec> nodes;
     /// Objects without a parent (a prefab has exactly one: node 0).
     std::vector<int> roots;
-    RefTable refs;
+    std::shared_ptr<RefTable> refs = std::make_shared<RefTable>();
     /// The file's JSON, which the reference layers point into.
     std::shared_ptr<const Json> json;
     /// Prefabs this document uses (nested instances, templates); keeps their tables and JSON alive.

@@ -24,7 +24,7 @@ public:
     BuildResolver(const BuiltDocument& built, World& world) : _built(built), _world(world) {}
 
     void SetLayer(const RefLayer& layer) {
-        _table = layer.table;
+        _table = layer.table.get();
         _base = layer.base;
     }
 

@@ -317,7 +317,7 @@ private:
             }
             std::unique_ptr<Component> prototype = type->create();
             type->fields->ReadObject(prototype.get(), entry, _ctx, {"type", "enabled"});
-            if (type->fields->HasRefKeys(entry)) spec.layers.push_back({&entry, &_doc.refs, 0, _ctx.pointer()});
+            if (type->fields->HasRefKeys(entry)) spec.layers.push_back({_doc.json, &entry, _doc.refs, 0, _ctx.pointer()});
             spec.prototype = std::move(prototype);
             Node(node).components.push_back(std::move(spec));
         }
@@ -342,6 +342,10 @@ private:
         }
         if (!type->isComponent) {
             _ctx.Fail(Quoted(name) + " is not a component type");
+            return nullptr;
+        }
+        if (type->create == nullptr) {
+            _ctx.Fail(Quoted(name) + " is abstract; name one of its concrete types");
             return nullptr;
         }
         return type;
@@ -397,7 +401,7 @@ private:
             std::unique_ptr<Component> copy = target->type->copy(*target->prototype);
             target->type->fields->ReadObject(copy.get(), fields, _ctx, {"enabled"});
             if (target->type->fields->HasRefKeys(fields))
-                target->layers.push_back({&fields, &_doc.refs, 0, _ctx.pointer()});
+                target->layers.push_back({_doc.json, &fields, _doc.refs, 0, _ctx.pointer()});
             target->prototype = std::move(copy);
         }
     }
@@ -454,7 +458,7 @@ private:
         for (auto& node : _doc.nodes) {
             for (auto& component : node.components) {
                 for (const auto& layer : component.layers) {
-                    if (layer.table != &_doc.refs) continue;  // a nested prefab's, checked when it loaded
+                    if (layer.table != _doc.refs) continue;  // a nested prefab's, checked when it loaded
                     _ctx.SetPointer(layer.pointer);
                     // The prototype is this document's own (its entries and overrides make fresh copies);
                     // the checking pass only writes null references into it.
@@ -576,7 +580,7 @@ bool Validator::Resolve(const RefQuery& query, Object*& target, ReadContext& ctx
     std::string key(query.text);
     key += '\n';
     key += query.want->name();
-    auto& refs = _parser.doc().refs;
+    auto& refs = *_parser.doc().refs;
     if (refs.find(key) != refs.end()) return true;
     RefTarget found;
     if (!_parser.Check(query, found, ctx)) return false;

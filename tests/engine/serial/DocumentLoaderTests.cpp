@@ -59,9 +59,17 @@ TEST(DocumentLoader, BrokenDocumentsReportFilePointerAndReason) {
         {{{"prefabs/p.json", R"({"components": [{"maxHealth": 3}]})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0: a component needs a \"type\""}},
-        {{{"prefabs/p.json", R"({"components": [{"type": "TestConfig"}]})"}},
+        {{{"prefabs/p.json", R"({"components": [{"type": "TestConfig"}, {"type": "Creature"}]})"}},
          "prefab:p",
-         {"prefabs/p.json:/components/0/type: 'TestConfig' is not a component type"}},
+         {"prefabs/p.json:/components/0/type: 'TestConfig' is not a component type",
+          "prefabs/p.json:/components/1/type: 'Creature' is abstract; name one of its concrete types"}},
+        {{{"prefabs/p.json", R"({"name": "A", "components": [{"type": "Part", "level": 1, "level": 2}], "name": "B"})"}},
+         "prefab:p",
+         {"prefabs/p.json:/components/0/level: the key 'level' is given twice; only the last one would count",
+          "prefabs/p.json:/name: the key 'name' is given twice; only the last one would count"}},
+        {{{"scenes/s.json", R"([{"name": "A", "children": [{}, {}]}, {"name": "B", "name": "C"}])"}},
+         "scene:s",
+         {"scenes/s.json:/1/name: the key 'name' is given twice; only the last one would count"}},
         {{{"prefabs/p.json", R"({"components": [{"type": "Enemy", "maxHealt": 5, "speed": "fast", "maxHealth": 0}]})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0/maxHealt: unknown field 'maxHealt' of Enemy",
@@ -205,6 +213,37 @@ TEST(DocumentLoader, ReferencesResolveAcrossTheDocumentAndIntoPrefabInstances) {
     EXPECT_EQ(e1->awakeCalls, 1);
 }
 
+TEST(DocumentLoader, AbstractBasesNameTheirSubclassesInReferencesAndOverrides) {
+    ContentFolder content;
+    content.Write("prefabs/test/raptor.json", R"({"components": [{"type": "Part"}, {"type": "Raptor"}]})");
+    content.Write("scenes/zoo.json", R"([{"name": "Zoo", "components": [{"type": "Spawner", "pet": "@Pen:Creature"}]},
+        {"prefab": "test/raptor", "name": "Pen", "overrides": {"Creature": {"legs": 2}}}])");
+    auto scene = Assets::LoadScene("zoo");
+    ASSERT_TRUE(scene.ok()) << JoinErrors(scene.errors);
+    World world;
+    scene.value->Build(world.sceneManager().GetActiveScene());
+    auto* raptor = world.Find("Pen")->GetComponent<Raptor>();
+    ASSERT_NE(raptor, nullptr);
+    EXPECT_EQ(raptor->legs, 2);
+    EXPECT_EQ(world.Find("Zoo")->GetComponent<Spawner>()->pet.Get(), raptor);
+}
+
+TEST(DocumentLoader, ALoadedSceneStaysBuildableAfterTheCacheForgetsItsPrefabs) {
+    ContentFolder content;
+    content.Write("prefabs/test/enemy.json", kEnemyPrefab);
+    content.Write("scenes/keep.json", R"([{"prefab": "test/enemy", "name": "E", "overrides": {"Enemy": {"victim": "@E:Health"}}}])");
+    auto scene = Assets::LoadScene("keep");
+    ASSERT_TRUE(scene.ok()) << JoinErrors(scene.errors);
+    Assets::Clear();
+    World world;
+    scene.value->Build(world.sceneManager().GetActiveScene());
+    auto* enemy = world.Find("E")->GetComponent<Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->target.Get(), world.Find("E/Head"));
+    EXPECT_EQ(enemy->victim.Get(), static_cast<IDamageable*>(enemy));
+    EXPECT_EQ(enemy->maxHealth, 80);
+}
+
 TEST(DocumentLoader, ABrokenSceneBuildsNothingAndSaysWhy) {
     ContentFolder content;
     content.Write("scenes/broken.json", R"([{"name": "A"}, {"name": "B", "components": [{"type": "Enemy", "target": "@C"}]}])");
@@ -223,7 +262,8 @@ TEST(DocumentLoader, ABrokenSceneBuildsNothingAndSaysWhy) {
 
 TEST(DocumentLoader, UnknownFieldsAreWarningsInPlayMode) {
     ContentFolder content(/*strict=*/false);
-    content.Write("scenes/old.json", R"([{"name": "A", "colour": "red", "components": [{"type": "Part", "level": 4, "weight": 2}]}])");
+    content.Write("scenes/old.json",
+                  R"([{"name": "A", "colour": "red", "components": [{"type": "Part", "level": 1, "level": 4, "weight": 2}]}])");
     testsupport::LogCapture log;
     World world;
     Assets::InstallSceneSource(world);
@@ -235,4 +275,5 @@ TEST(DocumentLoader, UnknownFieldsAreWarningsInPlayMode) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/colour: unknown field 'colour' of a game object"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/components/0/weight: unknown field 'weight' of Part"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/components/0/level: the key 'level' is given twice"));
 }

@@ -190,15 +190,33 @@ public:
     }
 };
 
+/// An abstract base: content names it (":Creature", overrides) but cannot create one.
+class Creature : public engine::Component {
+public:
+    PRIMAL_COMPONENT(Creature);
+    int legs = 4;
+    virtual int Sound() const = 0;
+    static void Describe(engine::Fields& f) { f.Field("legs", &Creature::legs); }
+};
+
+class Raptor : public Creature {
+public:
+    PRIMAL_COMPONENT(Raptor);
+    int Sound() const override { return 1; }
+    static void Describe(engine::Fields& f) { Creature::Describe(f); }
+};
+
 /// Holds templates by reference ("prefab:..."), as pools and spawners do.
 class Spawner : public engine::Component {
 public:
     PRIMAL_COMPONENT(Spawner);
     engine::Ref<Enemy> pfEnemy;
     std::vector<engine::Ref<engine::GameObject>> pfAll;
+    engine::Ref<Creature> pet;
     static void Describe(engine::Fields& f) {
         f.Field("pfEnemy", &Spawner::pfEnemy);
         f.Field("pfAll", &Spawner::pfAll);
+        f.Field("pet", &Spawner::pet);
     }
 };
 
@@ -209,6 +227,8 @@ inline void RegisterTestTypes() {
     r.Add<Part>();
     r.Add<Weapon>();
     r.Add<Spawner>();
+    r.Add<Creature>();
+    r.Add<Raptor>();
     r.Add<AllKinds>();
     r.Add<TestConfig>();
     r.Add<OtherConfig>();
