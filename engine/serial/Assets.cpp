@@ -47,6 +47,9 @@ struct State {
     std::vector<std::string> reading;
     /// Lines already on the log (a broken asset asked for every frame is reported once).
     std::set<std::string> reported;
+    /// What Clear() forgot. Prefabs and assets may hold each other in circles, and documents or
+    /// components loaded earlier may still use them, so they are kept for the run instead of freed.
+    std::vector<std::shared_ptr<const void>> retired;
 };
 
 State& GetState() {
@@ -319,7 +322,9 @@ bool Assets::Strict() { return GetState().strict; }
 void Assets::Clear() {
     State& s = GetState();
     for (auto& [path, entry] : s.prefabs)
-        if (entry.prefab) entry.prefab->Release();
+        if (entry.prefab) s.retired.push_back(entry.prefab);
+    for (auto& [path, entry] : s.assets)
+        if (entry.object) s.retired.push_back(entry.object);
     s.prefabs.clear();
     s.assets.clear();
     s.scenes.clear();
@@ -397,11 +402,7 @@ LoadResult<PrefabRef> Assets::LoadPrefabText(std::string_view text, std::string 
     session.ParseInto(*prefab, text, label, result.errors, result.warnings);
     prefab->SetState(result.errors.empty() ? Prefab::State::Loaded : Prefab::State::Failed);
     Finish(result, session);
-    if (result.ok()) {
-        result.value = PrefabRef(prefab);
-    } else {
-        prefab->Release();
-    }
+    if (result.ok()) result.value = PrefabRef(prefab);
     return result;
 }
 

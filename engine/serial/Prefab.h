@@ -26,9 +26,6 @@ public:
     const detail::Document& document() const { return _document; }
     detail::Document& document() { return _document; }
     void SetState(State state) { _state = state; }
-    /// Forgets the content. Prefabs that name each other hold each other; this breaks the circle
-    /// when the asset cache is cleared.
-    void Release();
 
 private:
     std::string _path;

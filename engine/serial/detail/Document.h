@@ -29,7 +29,8 @@ struct RefTarget {
     /// Component index among the object's component entries, or kGameObject / kTransform.
     int component = kGameObject;
     /// Set for "prefab:" references: the target is on that template's root, found when it is built.
-    const Prefab* prefab = nullptr;
+    /// Owned: a table outlives the document that made it when other documents expanded that one.
+    std::shared_ptr<const Prefab> prefab;
     /// The ":Type" of a "prefab:" reference (empty when none was given).
     std::string typeName;
 };

@@ -544,7 +544,7 @@ bool Parser::Check(const RefQuery& query, RefTarget& target, ReadContext& ctx) {
         std::shared_ptr<const Prefab> prefab = _linker.LinkTemplate(path, ctx);
         if (prefab == nullptr) return false;
         Link(*prefab);
-        target.prefab = prefab.get();
+        target.prefab = prefab;
         target.typeName = std::string(typeName);
         target.node = 0;
         // A prefab still being read (prefabs naming each other) is checked when its template is built.

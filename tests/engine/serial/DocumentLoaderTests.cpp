@@ -231,7 +231,9 @@ TEST(DocumentLoader, AbstractBasesNameTheirSubclassesInReferencesAndOverrides) {
 TEST(DocumentLoader, ALoadedSceneStaysBuildableAfterTheCacheForgetsItsPrefabs) {
     ContentFolder content;
     content.Write("prefabs/test/enemy.json", kEnemyPrefab);
-    content.Write("scenes/keep.json", R"([{"prefab": "test/enemy", "name": "E", "overrides": {"Enemy": {"victim": "@E:Health"}}}])");
+    content.Write("prefabs/test/nest.json", R"({"components": [{"type": "Spawner", "pfEnemy": "prefab:test/enemy"}]})");
+    content.Write("scenes/keep.json", R"([{"prefab": "test/enemy", "name": "E", "overrides": {"Enemy": {"victim": "@E:Health"}}},
+        {"prefab": "test/nest", "name": "N"}])");
     auto scene = Assets::LoadScene("keep");
     ASSERT_TRUE(scene.ok()) << JoinErrors(scene.errors);
     Assets::Clear();
@@ -242,6 +244,10 @@ TEST(DocumentLoader, ALoadedSceneStaysBuildableAfterTheCacheForgetsItsPrefabs) {
     EXPECT_EQ(enemy->target.Get(), world.Find("E/Head"));
     EXPECT_EQ(enemy->victim.Get(), static_cast<IDamageable*>(enemy));
     EXPECT_EQ(enemy->maxHealth, 80);
+    // Template references still lead to a template of the prefab as it was loaded.
+    auto* spawner = world.Find("N")->GetComponent<Spawner>();
+    ASSERT_TRUE(spawner->pfEnemy);
+    EXPECT_EQ(spawner->pfEnemy->maxHealth, 80);
 }
 
 TEST(DocumentLoader, ABrokenSceneBuildsNothingAndSaysWhy) {
