@@ -37,7 +37,8 @@ inline void CheckErrors(bool ok, const engine::ContentErrors& errors, const char
     if (ok && !errors.empty()) outcome.broken = std::string(what) + " succeeded with errors";
     if (!ok && errors.empty()) outcome.broken = std::string(what) + " failed without saying why";
     for (const auto& e : errors)
-        if (e.file.empty() || e.reason.empty()) outcome.broken = std::string(what) + " gave an error without file or reason: " + e.Text();
+        if (e.file.empty() || e.reason.empty())
+            outcome.broken = std::string(what) + " gave an error without file or reason: " + e.Text();
 }
 
 inline Outcome ExerciseDocumentLoader(std::string_view text) {

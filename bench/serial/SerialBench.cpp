@@ -47,14 +47,16 @@ std::string BigScene() {
         position += "]";
         if (i > 0) s += ",\n";
         if (i % 2 == 1) {
-            s += "{\"prefab\": \"bench/unit\", \"name\": \"" + name + "\", \"transform\": {\"position\": " + position +
+            s += "{\"prefab\": \"bench/unit\", \"name\": \"" + name +
+                 "\", \"transform\": {\"position\": " + position +
                  "}, \"overrides\": {\"SampleHealth\": {\"maxHealth\": " + std::to_string(10 + i) +
                  "}, \"SampleLink\": {\"target\": \"@Unit" + std::to_string(i - 1) + "\"}}}";
             continue;
         }
         s += "{\"name\": \"" + name + "\", \"tag\": \"Enemy\", \"transform\": {\"position\": " + position +
              ", \"rotation\": [0, " + std::to_string(i % 360) + ", 0]}, \"components\": [" +
-             "{\"type\": \"SampleHealth\", \"maxHealth\": " + std::to_string(10 + i) + ", \"kind\": \"BEETLE\", \"tint\": [1, 0.5, 0.25, 1]}, " +
+             "{\"type\": \"SampleHealth\", \"maxHealth\": " + std::to_string(10 + i) +
+             ", \"kind\": \"BEETLE\", \"tint\": [1, 0.5, 0.25, 1]}, " +
              "{\"type\": \"SampleLink\", \"target\": \"@" + name + "/Head\", \"health\": \"@" + name +
              "/Head:SampleHealth\", \"points\": [\"@" + name + "/Head\", \"@" + name + "/Body\"]" +
              (i > 0 ? ", \"spawnHealth\": \"prefab:bench/unit\"" : "") + "}], \"children\": [" +
@@ -133,7 +135,8 @@ void BM_BuildScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(result.value->objectCount());
-    state.counters["allocs_per_object"] = static_cast<double>(allocations) / static_cast<double>(result.value->objectCount());
+    state.counters["allocs_per_object"] =
+        static_cast<double>(allocations) / static_cast<double>(result.value->objectCount());
 }
 BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
 
@@ -197,7 +200,11 @@ int main(int argc, char** argv) {
     struct Collect : benchmark::ConsoleReporter {
         std::map<std::string, double> ns;
         void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : r.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
+            for (auto& r : runs)
+                ns[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
+                                               : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                        : 1);
             ConsoleReporter::ReportRuns(runs);
         }
     } reporter;
@@ -210,7 +217,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_ParseJsonOnly", "BM_LoadSceneDocument", "BM_LoadSceneFileAndBuild"}) {
         if (!reporter.ns.count(name)) continue;
         const double ms = reporter.ns[name] / 1e6;
-        std::printf("%s: %.2f ms for %.0f KB = %.1f MB/s\n", name, ms, bytes / 1024, bytes / 1e6 / (ms / 1e3));
+        std::printf("%s: %.2f ms for %.0f KB = %.1f MB/s\n", name, ms, bytes / 1024,
+                    bytes / 1e6 / (ms / 1e3));
     }
     ratio("BM_LoadSceneDocument", "BM_ParseJsonOnly");
     ratio("BM_LoadSceneFileAndBuild", "BM_ParseJsonOnly");

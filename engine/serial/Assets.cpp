@@ -75,7 +75,9 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
     return !in.bad();
 }
 
-void Append(ContentErrors& to, const ContentErrors& from) { to.insert(to.end(), from.begin(), from.end()); }
+void Append(ContentErrors& to, const ContentErrors& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 /// One request: loads what documents name, collects the problems of every file met on the way.
 class Session final : public detail::DocumentLinker {
@@ -121,20 +123,23 @@ public:
         return true;
     }
 
-    bool LinkAsset(std::string_view path, const TypeInfo& type, std::shared_ptr<void>& out, ReadContext& ctx) override {
+    bool LinkAsset(std::string_view path, const TypeInfo& type, std::shared_ptr<void>& out,
+                   ReadContext& ctx) override {
         std::string normalized;
         if (!Normalize(path, "config", normalized, ctx)) return false;
         if (!std::filesystem::is_regular_file(AssetFile(normalized)))
-            return ctx.Fail("config asset '" + normalized + "' not found (no file config/" + normalized + ".json)");
+            return ctx.Fail("config asset '" + normalized + "' not found (no file config/" + normalized +
+                            ".json)");
         AssetEntry& entry = Asset(normalized);
         if (entry.state == AssetEntry::State::Failed) {
             Append(errors, entry.errors);
             return ctx.Fail("config asset '" + normalized + "' has errors");
         }
         if (entry.type != &type) {
-            return ctx.Fail("config/" + normalized + ".json holds a " +
-                            (entry.type != nullptr ? "'" + entry.type->name + "'" : "value of no known type") +
-                            ", not a '" + type.name + "'");
+            return ctx.Fail(
+                "config/" + normalized + ".json holds a " +
+                (entry.type != nullptr ? "'" + entry.type->name + "'" : "value of no known type") +
+                ", not a '" + type.name + "'");
         }
         out = entry.object;
         return true;
@@ -173,8 +178,8 @@ public:
         return entry;
     }
 
-    void ParseInto(engine::Prefab& prefab, std::string_view text, const std::string& file, ContentErrors& outErrors,
-                   ContentErrors& outWarnings) {
+    void ParseInto(engine::Prefab& prefab, std::string_view text, const std::string& file,
+                   ContentErrors& outErrors, ContentErrors& outWarnings) {
         auto json = std::make_shared<Json>();
         if (!ParseContentJson(text, file, GetState().strict, *json, outErrors, outWarnings)) return;
         detail::Document& doc = prefab.document();
@@ -261,13 +266,15 @@ private:
         Append(entry.warnings, ctx.warnings());
     }
 
-    std::shared_ptr<const engine::Prefab> Broken(const std::string& path, PrefabEntry& entry, ReadContext& ctx) {
+    std::shared_ptr<const engine::Prefab> Broken(const std::string& path, PrefabEntry& entry,
+                                                 ReadContext& ctx) {
         Append(errors, entry.errors);
         ctx.Fail("prefab '" + path + "' has errors");
         return nullptr;
     }
 
-    static bool Normalize(std::string_view path, std::string_view folder, std::string& out, ReadContext& ctx) {
+    static bool Normalize(std::string_view path, std::string_view folder, std::string& out,
+                          ReadContext& ctx) {
         std::string reason;
         if (NormalizeContentPath(path, folder, out, reason)) return true;
         return ctx.Fail("bad path '" + std::string(path) + "': " + reason);
@@ -309,7 +316,9 @@ void Assets::SetContentRoot(std::filesystem::path root) {
     GetState().root = std::move(root);
 }
 
-const std::filesystem::path& Assets::ContentRoot() { return GetState().root; }
+const std::filesystem::path& Assets::ContentRoot() {
+    return GetState().root;
+}
 
 void Assets::SetStrict(bool strict) {
     if (GetState().strict == strict) return;
@@ -317,7 +326,9 @@ void Assets::SetStrict(bool strict) {
     GetState().strict = strict;
 }
 
-bool Assets::Strict() { return GetState().strict; }
+bool Assets::Strict() {
+    return GetState().strict;
+}
 
 void Assets::Clear() {
     State& s = GetState();
@@ -351,7 +362,8 @@ AssetLoad Assets::LoadAsset(std::string_view path, const TypeInfo* expected) {
     RemoveDuplicateErrors(load.errors);
     RemoveDuplicateErrors(load.warnings);
     if (load.errors.empty() && expected != nullptr && entry.type != expected)
-        load.errors.push_back({file, "/type", "holds a '" + entry.type->name + "', not a '" + expected->name + "'"});
+        load.errors.push_back(
+            {file, "/type", "holds a '" + entry.type->name + "', not a '" + expected->name + "'"});
     if (load.errors.empty()) {
         load.object = entry.object;
         load.type = entry.type;
@@ -359,7 +371,9 @@ AssetLoad Assets::LoadAsset(std::string_view path, const TypeInfo* expected) {
     return load;
 }
 
-void Assets::ReportOnce(const AssetLoad& load) { Report(load.errors, load.warnings); }
+void Assets::ReportOnce(const AssetLoad& load) {
+    Report(load.errors, load.warnings);
+}
 
 LoadResult<PrefabRef> Assets::LoadPrefab(std::string_view path) {
     LoadResult<PrefabRef> result;
@@ -431,7 +445,9 @@ LoadResult<std::shared_ptr<const SceneDocument>> Assets::LoadScene(std::string_v
     const std::string file = "scenes/" + normalized + ".json";
     std::string text;
     if (!ReadTextFile(Session::SceneFile(normalized), text)) {
-        result.errors.push_back({file, "", std::filesystem::exists(Session::SceneFile(normalized)) ? "cannot be read" : "not found"});
+        result.errors.push_back(
+            {file, "",
+             std::filesystem::exists(Session::SceneFile(normalized)) ? "cannot be read" : "not found"});
         return result;
     }
     Session session;
@@ -448,7 +464,8 @@ LoadResult<std::shared_ptr<const SceneDocument>> Assets::LoadScene(std::string_v
     return result;
 }
 
-LoadResult<std::shared_ptr<const SceneDocument>> Assets::LoadSceneText(std::string_view text, std::string label) {
+LoadResult<std::shared_ptr<const SceneDocument>> Assets::LoadSceneText(std::string_view text,
+                                                                       std::string label) {
     LoadResult<std::shared_ptr<const SceneDocument>> result;
     auto scene = std::make_shared<SceneDocument>(label);
     Session session;
@@ -490,6 +507,5 @@ void ReadPlainFields(const FieldList& fields, void* object, const Json& json, Re
     // Problems of assets and prefabs met on the way belong to those files; they are on the log.
     Report(session.errors, session.warnings);
 }
-
 
 }  // namespace engine::detail

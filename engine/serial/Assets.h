@@ -73,7 +73,8 @@ public:
 
     static bool SceneExists(std::string_view name);
     static LoadResult<std::shared_ptr<const SceneDocument>> LoadScene(std::string_view name);
-    static LoadResult<std::shared_ptr<const SceneDocument>> LoadSceneText(std::string_view text, std::string label);
+    static LoadResult<std::shared_ptr<const SceneDocument>> LoadSceneText(std::string_view text,
+                                                                          std::string label);
     /// Builds the named scene's objects into `scene`; the problems when it cannot be loaded.
     static ContentErrors BuildScene(std::string_view name, Scene& scene);
     /// Lets world.sceneManager().LoadScene("name") find content/scenes/name.json.

@@ -6,8 +6,8 @@ namespace engine {
 namespace {
 
 bool AllowedCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ bool NormalizeContentPath(std::string_view path, std::string_view folder, std::s
                 const unsigned char u = static_cast<unsigned char>(c);
                 if (u < 0x20 || u >= 0x7f) {
                     static constexpr char kHex[] = "0123456789abcdef";
-                    reason = std::string("the path may not contain the byte 0x") + kHex[u >> 4] + kHex[u & 15];
+                    reason =
+                        std::string("the path may not contain the byte 0x") + kHex[u >> 4] + kHex[u & 15];
                 } else {
                     reason = std::string("the path may not contain the character '") + c + "'";
                 }

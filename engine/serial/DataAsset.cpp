@@ -7,7 +7,9 @@
 namespace engine {
 
 bool SaveDataFile(const std::filesystem::path& path, const Json& data, std::string* error) {
-    return AtomicFile::Write(path, data.dump(2) + "\n", error);
+    // A string the program filled with bytes that are not UTF-8 is written with replacement
+    // characters instead of failing the whole save.
+    return AtomicFile::Write(path, data.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error);
 }
 
 namespace detail {
@@ -22,7 +24,8 @@ DataFileLoad ReadDataFileJson(const std::filesystem::path& path, std::string_vie
         return load;
     }
     ContentErrors errors;
-    if (!ParseContentJson(read.content, path.string(), false, json, errors, load.warnings) || !json.is_object()) {
+    if (!ParseContentJson(read.content, path.string(), false, json, errors, load.warnings) ||
+        !json.is_object()) {
         load.status = DataFileLoad::Status::Unreadable;
         const std::string reason = errors.empty() ? "not a JSON object" : errors.front().reason;
         // Kept under another name for inspection; the next save writes a fresh file.

@@ -60,11 +60,11 @@ const EnumNameTable& EnumNamesOf() {
 
 }  // namespace engine
 
-#define PRIMAL_DETAIL_ENUM_TABLE(Enum, flags, ...)                                              \
-    inline const ::engine::EnumNameTable& PrimalEnumNames(Enum) {                               \
-        using enum Enum;                                                                        \
+#define PRIMAL_DETAIL_ENUM_TABLE(Enum, flags, ...)                                             \
+    inline const ::engine::EnumNameTable& PrimalEnumNames(Enum) {                              \
+        using enum Enum;                                                                       \
         static const ::engine::EnumNameTable table(#Enum, #__VA_ARGS__, {__VA_ARGS__}, flags); \
-        return table;                                                                           \
+        return table;                                                                          \
     }
 
 /// Names every value of an enumeration for content files (use at namespace scope, next to the enum).

@@ -24,7 +24,8 @@ namespace detail {
 /// A JSON integer (or a float with no fraction) as sign and magnitude, so every integer type can check
 /// its own range without overflow.
 bool ReadWholeNumber(const Json& j, ReadContext& ctx, bool& negative, std::uint64_t& magnitude);
-bool IntegerOutOfRange(const Json& j, ReadContext& ctx, const char* typeName, std::int64_t lo, std::uint64_t hi);
+bool IntegerOutOfRange(const Json& j, ReadContext& ctx, const char* typeName, std::int64_t lo,
+                       std::uint64_t hi);
 /// The field's declared range, if any.
 bool CheckDeclaredRange(double value, const Json& j, ReadContext& ctx);
 bool ReadFloating(const Json& j, ReadContext& ctx, double limit, const char* typeName, double& out);
@@ -40,10 +41,14 @@ template <class T>
 constexpr const char* IntegerTypeName() {
     constexpr bool s = std::is_signed_v<T>;
     switch (sizeof(T)) {
-        case 1: return s ? "int8" : "uint8";
-        case 2: return s ? "int16" : "uint16";
-        case 4: return s ? "int32" : "uint32";
-        default: return s ? "int64" : "uint64";
+        case 1:
+            return s ? "int8" : "uint8";
+        case 2:
+            return s ? "int16" : "uint16";
+        case 4:
+            return s ? "int32" : "uint32";
+        default:
+            return s ? "int64" : "uint64";
     }
 }
 
@@ -60,18 +65,18 @@ struct FieldCodec<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         bool negative = false;
         std::uint64_t magnitude = 0;
         if (!detail::ReadWholeNumber(j, ctx, negative, magnitude)) return false;
         constexpr std::int64_t lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
         constexpr std::uint64_t hi = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-        const bool fits = negative ? (lo < 0 && magnitude - 1 <= static_cast<std::uint64_t>(-(lo + 1)))
-                                   : magnitude <= hi;
+        const bool fits =
+            negative ? (lo < 0 && magnitude - 1 <= static_cast<std::uint64_t>(-(lo + 1))) : magnitude <= hi;
         if (!fits) return detail::IntegerOutOfRange(j, ctx, detail::IntegerTypeName<T>(), lo, hi);
-        const T value = negative ? static_cast<T>(-static_cast<std::int64_t>(magnitude - 1) - 1) : static_cast<T>(magnitude);
+        const T value = negative ? static_cast<T>(-static_cast<std::int64_t>(magnitude - 1) - 1)
+                                 : static_cast<T>(magnitude);
         if (!detail::CheckDeclaredRange(static_cast<double>(value), j, ctx)) return false;
         out = value;
         return true;
@@ -80,7 +85,7 @@ struct FieldCodec<T> {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         double value = 0;
@@ -110,7 +115,7 @@ struct FieldCodec<std::string> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static_assert(NamedEnum<E>, "name the enumeration's values with PRIMAL_ENUM_NAMES(Enum, A, B, ...)");
     static bool Read(const Json& j, E& out, ReadContext& ctx) {
@@ -169,8 +174,9 @@ struct FieldCodec<glm::qua<T, Q>> {
             return true;
         }
         if (j.is_array() && j.size() != 4)
-            return ctx.Fail("expected a rotation of 4 numbers (x, y, z, w) or 3 Euler angles, got an array of " +
-                            std::to_string(j.size()));
+            return ctx.Fail(
+                "expected a rotation of 4 numbers (x, y, z, w) or 3 Euler angles, got an array of " +
+                std::to_string(j.size()));
         glm::vec<4, T, Q> v{0};
         if (!FieldCodec<glm::vec<4, T, Q>>::Read(j, v, ctx)) return false;
         const T length = glm::length(v);
@@ -268,7 +274,8 @@ struct FieldCodec<std::array<E, N>> {
     static bool Read(const Json& j, std::array<E, N>& out, ReadContext& ctx) {
         if (!j.is_array()) return ctx.Expected("an array of " + std::to_string(N), j);
         if (j.size() != N)
-            return ctx.Fail("expected an array of " + std::to_string(N) + ", got an array of " + std::to_string(j.size()));
+            return ctx.Fail("expected an array of " + std::to_string(N) + ", got an array of " +
+                            std::to_string(j.size()));
         std::array<E, N> result = out;
         bool ok = true;
         for (std::size_t i = 0; i < N; ++i) {
@@ -296,8 +303,7 @@ struct FieldCodec<std::array<E, N>> {
 
 /// A plain struct with its own Describe, written as a JSON object.
 template <class T>
-    requires(Describable<T> && !std::is_base_of_v<Object, T>)
-struct FieldCodec<T> {
+requires(Describable<T> && !std::is_base_of_v<Object, T>) struct FieldCodec<T> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_object()) return ctx.Expected("an object (" + FieldsOf<T>().typeName() + ")", j);
         return FieldsOf<T>().ReadObject(detail::AsObject(out), j, ctx);

@@ -1,9 +1,9 @@
 #include "engine/serial/Fields.h"
 
+#include <cxxabi.h>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 
 #include "engine/core/Debug.h"
 
@@ -85,7 +85,8 @@ void FieldList::Remap(void* object, const CloneMap& map) const {
 
 FieldOptions& Fields::Add(std::unique_ptr<FieldBase> field) {
     if (_list.Find(field->name()) != nullptr)
-        detail::RegistrationError("field '" + field->name() + "' of " + _list.typeName() + " is described twice");
+        detail::RegistrationError("field '" + field->name() + "' of " + _list.typeName() +
+                                  " is described twice");
     static constexpr std::string_view kReservedNames[] = {"type", "enabled"};
     if (_forComponent)
         for (std::string_view r : kReservedNames)
@@ -140,7 +141,8 @@ bool ReadWholeNumber(const Json& j, ReadContext& ctx, bool& negative, std::uint6
     return ctx.Expected("an integer", j);
 }
 
-bool IntegerOutOfRange(const Json& j, ReadContext& ctx, const char* typeName, std::int64_t lo, std::uint64_t hi) {
+bool IntegerOutOfRange(const Json& j, ReadContext& ctx, const char* typeName, std::int64_t lo,
+                       std::uint64_t hi) {
     return ctx.Fail(j.dump() + " is out of range for " + typeName + " (" + std::to_string(lo) + " to " +
                     std::to_string(hi) + ")");
 }
@@ -209,7 +211,8 @@ bool ReadColor(const Json& j, float (&rgba)[4], ReadContext& ctx) {
     }
     if (j.is_array()) {
         if (j.size() != 3 && j.size() != 4)
-            return ctx.Fail("expected a colour of 3 or 4 numbers, got an array of " + std::to_string(j.size()));
+            return ctx.Fail("expected a colour of 3 or 4 numbers, got an array of " +
+                            std::to_string(j.size()));
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i) {
             PointerScope scope(ctx, i);
@@ -268,7 +271,8 @@ Json WriteColor(const float (&rgba)[4]) {
 
 bool ReadEnum(const Json& j, const EnumNameTable& table, std::int64_t& value, ReadContext& ctx) {
     auto unknown = [&](const std::string& name) {
-        return ctx.Fail("unknown " + table.typeName() + " '" + name + "' (expected one of " + table.NameList() + ")");
+        return ctx.Fail("unknown " + table.typeName() + " '" + name + "' (expected one of " +
+                        table.NameList() + ")");
     };
     if (j.is_string()) {
         const auto& name = j.get_ref<const std::string&>();
@@ -292,7 +296,8 @@ bool ReadEnum(const Json& j, const EnumNameTable& table, std::int64_t& value, Re
         return ok;
     }
     if (j.is_number_integer() || j.is_number_unsigned()) {
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        if (j.is_number_unsigned() &&
+            j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
             return ctx.Fail(j.dump() + " is not a " + table.typeName() + " value");
         const std::int64_t v = j.get<std::int64_t>();
         bool known = table.HasValue(v);

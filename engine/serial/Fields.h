@@ -33,7 +33,9 @@ concept HasFieldCodec = requires(const Json& j, T& v, const T& cv, ReadContext& 
 
 /// A type whose serialized fields are listed by `static void Describe(Fields& f)`.
 template <class T>
-concept Describable = requires(Fields& f) { T::Describe(f); };
+concept Describable = requires(Fields& f) {
+    T::Describe(f);
+};
 
 /// Per-field settings, chained after Fields::Field: `f.Field("elasticity", &T::e).Range(0, 1);`
 struct FieldOptions {
@@ -284,16 +286,18 @@ void Fields::CheckOwner(const char* name) const {
                                   " is declared outside the component classes; name the owner: f.Field<" +
                                   _list.typeName() + ">(...)");
     if (!_forComponent && typeid(O) != _type && _polymorphic && !std::is_polymorphic_v<O>)
-        detail::RegistrationError("field '" + std::string(name) + "' of " + _list.typeName() +
-                                  " is declared in a base that does not start the object; name the owner: f.Field<" +
-                                  _list.typeName() + ">(...)");
+        detail::RegistrationError(
+            "field '" + std::string(name) + "' of " + _list.typeName() +
+            " is declared in a base that does not start the object; name the owner: f.Field<" +
+            _list.typeName() + ">(...)");
 }
 
 template <class Owner, class C, class M>
 FieldOptions& Fields::Field(const char* name, M C::*member) {
     using O = std::conditional_t<std::is_void_v<Owner>, C, Owner>;
     static_assert(std::is_base_of_v<C, O>, "the owner must derive from the class that declares the member");
-    static_assert(HasFieldCodec<M>, "this field type cannot be serialized: give it a FieldCodec or a Describe");
+    static_assert(HasFieldCodec<M>,
+                  "this field type cannot be serialized: give it a FieldCodec or a Describe");
     static_assert(std::is_default_constructible_v<M>, "serialized field types must be default-constructible");
     CheckOwner<O>(name);
     return Add(std::make_unique<detail::MemberField<O, C, M>>(name, member));

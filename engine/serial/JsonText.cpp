@@ -19,8 +19,12 @@ class DuplicateKeys {
 public:
     bool OnEvent(Json::parse_event_t event, const Json& parsed) {
         switch (event) {
-            case Json::parse_event_t::object_start: Push(true); break;
-            case Json::parse_event_t::array_start: Push(false); break;
+            case Json::parse_event_t::object_start:
+                Push(true);
+                break;
+            case Json::parse_event_t::array_start:
+                Push(false);
+                break;
             case Json::parse_event_t::key: {
                 Frame& frame = _frames[_depth - 1];
                 frame.key = parsed.get_ref<const std::string&>();
@@ -32,7 +36,9 @@ public:
                 --_depth;
                 NextElement();
                 break;
-            case Json::parse_event_t::value: NextElement(); break;
+            case Json::parse_event_t::value:
+                NextElement();
+                break;
         }
         return true;
     }
@@ -93,19 +99,21 @@ private:
 
 }  // namespace
 
-bool ParseContentJson(std::string_view text, const std::string& file, bool strict, Json& out, ContentErrors& errors,
-                      ContentErrors& warnings) {
+bool ParseContentJson(std::string_view text, const std::string& file, bool strict, Json& out,
+                      ContentErrors& errors, ContentErrors& warnings) {
     DuplicateKeys duplicates;
     try {
-        out = Json::parse(text.begin(), text.end(),
-                          [&](int, Json::parse_event_t event, Json& parsed) { return duplicates.OnEvent(event, parsed); });
+        out = Json::parse(text.begin(), text.end(), [&](int, Json::parse_event_t event, Json& parsed) {
+            return duplicates.OnEvent(event, parsed);
+        });
     } catch (const Json::exception& e) {
         errors.push_back({file, "", JsonErrorReason(e.what())});
         out = nullptr;
         return false;
     }
     for (const auto& d : duplicates.found) {
-        ContentError problem{file, d.pointer, "the key '" + d.key + "' is given twice; only the last one would count"};
+        ContentError problem{file, d.pointer,
+                             "the key '" + d.key + "' is given twice; only the last one would count"};
         (strict ? errors : warnings).push_back(std::move(problem));
     }
     return !strict || duplicates.found.empty();

@@ -8,7 +8,8 @@ namespace engine {
 
 namespace detail {
 template <class T>
-void CollectBelow(const GameObject& object, bool activeChain, bool includeInactive, std::vector<Ref<T>>& out) {
+void CollectBelow(const GameObject& object, bool activeChain, bool includeInactive,
+                  std::vector<Ref<T>>& out) {
     const bool active = activeChain && object.activeSelf();
     if (active || includeInactive)
         for (const auto& c : object.components())

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-bool Referable(const std::string& name) { return !name.empty() && name.find_first_of("/:") == std::string::npos; }
+bool Referable(const std::string& name) {
+    return !name.empty() && name.find_first_of("/:") == std::string::npos;
+}
 
 class TreeRefWriter final : public RefWriter {
 public:
@@ -27,7 +29,9 @@ public:
         std::string text;
         auto it = _paths.find(object);
         if (it != _paths.end()) {
-            if (!it->second.unique) return Fail(ctx, "'" + object->name + "' has a sibling of the same name or a name with '/' or ':'");
+            if (!it->second.unique)
+                return Fail(
+                    ctx, "'" + object->name + "' has a sibling of the same name or a name with '/' or ':'");
             text = "@" + it->second.path;
         } else if (const Prefab* prefab = TemplateOf(*object)) {
             text = "prefab:" + prefab->path();
@@ -36,11 +40,13 @@ public:
         }
         if (asGameObject || component == nullptr || component == &object->transform()) return text;
         const TypeInfo* info = TypeRegistry::Global().FindFor(*component);
-        if (info == nullptr) return Fail(ctx, "the reference leads to a component of a type that is not registered");
+        if (info == nullptr)
+            return Fail(ctx, "the reference leads to a component of a type that is not registered");
         // "@Path:Type" reads back as the first component of that type.
         for (const auto& c : object->components()) {
             if (c.get() == component) break;
-            if (info->isInstance(*c)) return Fail(ctx, "'" + object->name + "' has two " + info->name + " components");
+            if (info->isInstance(*c))
+                return Fail(ctx, "'" + object->name + "' has two " + info->name + " components");
         }
         return text + ":" + info->name;
     }
@@ -75,7 +81,9 @@ private:
     std::unordered_map<const GameObject*, Entry> _paths;
 };
 
-bool IsZero(const glm::vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool IsZero(const glm::vec3& v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
 
 Json WriteVector(const glm::vec3& v, WriteContext& ctx) {
     Json out;
@@ -96,7 +104,8 @@ Json WriteNode(const GameObject& object, WriteContext& ctx) {
     const Transform& t = object.transform();
     Json transform = Json::object();
     if (!IsZero(t.localPosition())) transform["position"] = WriteVector(t.localPosition(), ctx);
-    if (std::abs(std::abs(t.localRotation().w) - 1.f) > 1e-7f) transform["rotation"] = WriteVector(t.localEulerAngles(), ctx);
+    if (std::abs(std::abs(t.localRotation().w) - 1.f) > 1e-7f)
+        transform["rotation"] = WriteVector(t.localEulerAngles(), ctx);
     if (t.localScale() != glm::vec3(1)) transform["scale"] = WriteVector(t.localScale(), ctx);
     if (!transform.empty()) out["transform"] = std::move(transform);
 
@@ -109,8 +118,8 @@ Json WriteNode(const GameObject& object, WriteContext& ctx) {
         ctx.Push(components.size());
         if (info == nullptr) {
             const Component& unregistered = *c;
-            ctx.Fail("a component of '" + object.name + "' (" + detail::Demangle(typeid(unregistered).name()) +
-                     ") is not registered and was left out");
+            ctx.Fail("a component of '" + object.name + "' (" +
+                     detail::Demangle(typeid(unregistered).name()) + ") is not registered and was left out");
         } else {
             Json entry = Json::object();
             entry["type"] = info->name;

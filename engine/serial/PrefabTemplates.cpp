@@ -33,7 +33,8 @@ Object* PrefabTemplates::Target(const Prefab& prefab, const RefQuery& query, std
     GameObject* root = Get(prefab);
     if (root == nullptr) return nullptr;
     if (query.wantsGameObject) return root;
-    const TypeInfo* named = typeName.empty() || typeName == "Transform" ? nullptr : TypeRegistry::Global().Find(typeName);
+    const TypeInfo* named =
+        typeName.empty() || typeName == "Transform" ? nullptr : TypeRegistry::Global().Find(typeName);
     for (const auto& c : root->components()) {
         if (c->IsDestroyPending()) continue;
         if (typeName == "Transform" && c.get() != &root->transform()) continue;

@@ -52,7 +52,9 @@ bool ReadContext::Expected(std::string_view what, const Json& got) {
     return Fail("expected " + std::string(what) + ", got " + DescribeJson(got));
 }
 
-void ReadContext::Warn(std::string reason) { _warnings.push_back({_file, _pointer, std::move(reason)}); }
+void ReadContext::Warn(std::string reason) {
+    _warnings.push_back({_file, _pointer, std::move(reason)});
+}
 
 bool ReadContext::UnknownKey(std::string_view key, std::string_view owner) {
     std::string reason = "unknown field '" + std::string(key) + "'";

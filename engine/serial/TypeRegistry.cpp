@@ -45,7 +45,8 @@ std::vector<const TypeInfo*> TypeRegistry::Types() const {
 }
 
 void TypeRegistry::AddLayer(std::string name, int index) {
-    if (index < 0 || index > 31) detail::RegistrationError("layer '" + name + "' needs an index from 0 to 31");
+    if (index < 0 || index > 31)
+        detail::RegistrationError("layer '" + name + "' needs an index from 0 to 31");
     _layers[std::move(name)] = index;
 }
 

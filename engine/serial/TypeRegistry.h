@@ -19,8 +19,10 @@
 ///         PRIMAL_COMPONENT(Enemy);
 ///         static void Describe(engine::Fields& f);
 ///     };
-#define PRIMAL_COMPONENT(Name)                                       \
-    const char* TypeName() const override { return kTypeName; }      \
+#define PRIMAL_COMPONENT(Name)              \
+    const char* TypeName() const override { \
+        return kTypeName;                   \
+    }                                       \
     static constexpr const char* kTypeName = #Name
 
 /// Inside a plain struct that content names (config assets, data assets): `PRIMAL_TYPE_NAME(WeaponConfig);`
@@ -57,7 +59,9 @@ public:
 /// A type that wants a look at its fields once everything of its document is loaded (references
 /// resolved), e.g. to fill a list from its children when the author left it empty.
 template <class T>
-concept HasAfterLoad = requires(T& t) { t.OnAfterLoad(); };
+concept HasAfterLoad = requires(T& t) {
+    t.OnAfterLoad();
+};
 
 /// Every type content may name, by name and by C++ type; plus the layer names. Process-wide, as the
 /// clone remapper it installs into World is. Each library adds its types in one Register<Lib>Types().
@@ -77,7 +81,9 @@ public:
         return Find(std::type_index(typeid(T)));
     }
     /// The registration of a component's own type.
-    const TypeInfo* FindFor(const Component& component) const { return Find(std::type_index(typeid(component))); }
+    const TypeInfo* FindFor(const Component& component) const {
+        return Find(std::type_index(typeid(component)));
+    }
     std::vector<const TypeInfo*> Types() const;
 
     /// A layer name content may use instead of the number (the physics module adds its table).
@@ -98,9 +104,11 @@ private:
 
 template <class T>
 const TypeInfo& TypeRegistry::Add() {
-    static_assert(requires { T::kTypeName; },
-                  "name the type: PRIMAL_COMPONENT(Name) in a component, PRIMAL_TYPE_NAME(Name) in a plain struct");
-    static_assert(Describable<T>, "a registered type lists its fields in static void Describe(engine::Fields&)");
+    static_assert(
+        requires { T::kTypeName; },
+        "name the type: PRIMAL_COMPONENT(Name) in a component, PRIMAL_TYPE_NAME(Name) in a plain struct");
+    static_assert(Describable<T>,
+                  "a registered type lists its fields in static void Describe(engine::Fields&)");
     // An abstract base is registered for its name only: "@Path:Base" and overrides keyed "Base" find
     // its subclasses, but content cannot create one.
     constexpr bool kConcrete = !std::is_abstract_v<T>;

@@ -30,8 +30,8 @@ CheckReport CheckContent(const std::filesystem::path& root) {
     engine::Assets::SetStrict(true);
 
     std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     }
     if (ec) report.problems.push_back(root.string() + ": cannot be listed: " + ec.message());

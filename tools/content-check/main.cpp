@@ -20,7 +20,8 @@ constexpr RegisterTypes kRegisterFunctions[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help"))) {
+    if (argc > 2 ||
+        (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help"))) {
         std::fprintf(stderr, "usage: content-check [content-folder]   (default: ./content)\n");
         return 2;
     }

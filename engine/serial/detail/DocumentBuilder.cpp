@@ -72,8 +72,8 @@ BuiltDocument BuildDocument(const Document& doc, World& world, Scene& scene, Tra
     for (std::size_t i = 0; i < count; ++i) {
         const NodeSpec& spec = doc.nodes[i];
         GameObject& object = scene.CreateGameObject(spec.name);
-        Transform* parentTransform = spec.parent >= 0 ? &built.objects[static_cast<std::size_t>(spec.parent)]->transform()
-                                                      : parent;
+        Transform* parentTransform =
+            spec.parent >= 0 ? &built.objects[static_cast<std::size_t>(spec.parent)]->transform() : parent;
         if (parentTransform != nullptr) object.transform().SetParent(parentTransform, false);
         object.tag = spec.tag;
         object.layer = spec.layer;
@@ -105,7 +105,8 @@ BuiltDocument BuildDocument(const Document& doc, World& world, Scene& scene, Tra
             for (const RefLayer& layer : component.layers) {
                 resolver.SetLayer(layer);
                 ctx.SetPointer(layer.pointer);
-                component.type->fields->ReadObject(built.components[i][c], *layer.fields, ctx, {"type", "enabled"});
+                component.type->fields->ReadObject(built.components[i][c], *layer.fields, ctx,
+                                                   {"type", "enabled"});
             }
         }
     }

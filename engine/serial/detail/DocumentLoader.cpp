@@ -7,14 +7,15 @@
 namespace engine::detail {
 namespace {
 
-
 /// Stands in for an object's own Transform when a reference asks "is this a T?".
 const Transform& TransformProbe() {
     static const Transform* probe = new Transform();
     return *probe;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 class Parser;
 
@@ -140,7 +141,8 @@ private:
                 nested = _linker.NestPrefab(prefab->get_ref<const std::string&>(), _ctx);
             }
         }
-        if (nested == nullptr || nested->document().nodes.empty() || !RoomFor(nested->document().nodes.size())) {
+        if (nested == nullptr || nested->document().nodes.empty() ||
+            !RoomFor(nested->document().nodes.size())) {
             // Keep reading the rest so one run reports everything; overrides cannot be checked.
             const int node = AddNode(parent, defaultName);
             ParseProperties(j, node, depth, nullptr);
@@ -242,8 +244,9 @@ private:
             return;
         }
         if (value.is_number_integer() || value.is_number_unsigned()) {
-            const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 31
-                                                            : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 31;
+            const bool inRange = value.is_number_unsigned()
+                                     ? value.get<std::uint64_t>() <= 31
+                                     : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 31;
             if (inRange) {
                 Node(node).layer = value.get<int>();
             } else {
@@ -297,7 +300,8 @@ private:
             if (type->replacesTransform) {
                 for (const auto& existing : Node(node).components) {
                     if (existing.type->replacesTransform) {
-                        _ctx.Fail("an object has one transform; " + Quoted(existing.type->name) + " is already there");
+                        _ctx.Fail("an object has one transform; " + Quoted(existing.type->name) +
+                                  " is already there");
                         type = nullptr;
                         break;
                     }
@@ -317,7 +321,8 @@ private:
             }
             std::unique_ptr<Component> prototype = type->create();
             type->fields->ReadObject(prototype.get(), entry, _ctx, {"type", "enabled"});
-            if (type->fields->HasRefKeys(entry)) spec.layers.push_back({_doc.json, &entry, _doc.refs, 0, _ctx.pointer()});
+            if (type->fields->HasRefKeys(entry))
+                spec.layers.push_back({_doc.json, &entry, _doc.refs, 0, _ctx.pointer()});
             spec.prototype = std::move(prototype);
             Node(node).components.push_back(std::move(spec));
         }
@@ -361,8 +366,10 @@ private:
             const std::string& key = it.key();
             PointerScope scope(_ctx, key);
             const auto colon = key.find(':');
-            const std::string_view path = colon == std::string::npos ? std::string_view() : std::string_view(key).substr(0, colon);
-            const std::string_view typeName = colon == std::string::npos ? std::string_view(key) : std::string_view(key).substr(colon + 1);
+            const std::string_view path =
+                colon == std::string::npos ? std::string_view() : std::string_view(key).substr(0, colon);
+            const std::string_view typeName =
+                colon == std::string::npos ? std::string_view(key) : std::string_view(key).substr(colon + 1);
             std::string why;
             const int node = Walk(root, path, why);
             if (node < 0) {
@@ -382,7 +389,8 @@ private:
                 }
             }
             if (target == nullptr) {
-                _ctx.Fail("the override names nothing: " + Label(node, root) + " has no " + std::string(typeName));
+                _ctx.Fail("the override names nothing: " + Label(node, root) + " has no " +
+                          std::string(typeName));
                 continue;
             }
             const Json& fields = it.value();
@@ -422,7 +430,8 @@ public:
         std::size_t start = 0;
         for (;;) {
             const std::size_t slash = path.find('/', start);
-            const std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+            const std::string_view segment =
+                path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
             const std::vector<int>& candidates =
                 current < 0 ? _doc.roots : _doc.nodes[static_cast<std::size_t>(current)].children;
             int found = -1;
@@ -512,7 +521,8 @@ bool MatchComponent(const NodeSpec& node, const TypeInfo* named, bool wantsTrans
         }
     }
     if (named != nullptr && sawNamed) {
-        why = "names a " + named->name + ", but the field holds a " + std::string(query.wantName) + " reference";
+        why = "names a " + named->name + ", but the field holds a " + std::string(query.wantName) +
+              " reference";
     } else {
         why = "names nothing: " + std::string(label) + " has no " +
               (named != nullptr ? named->name : std::string(query.wantName));
@@ -528,8 +538,10 @@ bool Parser::Check(const RefQuery& query, RefTarget& target, ReadContext& ctx) {
     body = std::string_view(text).substr(isTemplate ? 7 : 1);
     const auto colon = body.find(':');
     const std::string_view path = body.substr(0, colon);
-    const std::string_view typeName = colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
-    if (colon != std::string_view::npos && typeName.empty()) return ctx.Fail(quoted + " has an empty type name");
+    const std::string_view typeName =
+        colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
+    if (colon != std::string_view::npos && typeName.empty())
+        return ctx.Fail(quoted + " has an empty type name");
     const bool wantsTransform = typeName == "Transform";
     const TypeInfo* named = nullptr;
     if (!typeName.empty() && !wantsTransform) {
@@ -568,8 +580,10 @@ bool Parser::Check(const RefQuery& query, RefTarget& target, ReadContext& ctx) {
         return true;
     }
     int index = 0;
-    const std::string label = node == scope ? "the prefab root" : Quoted(_doc.nodes[static_cast<std::size_t>(node)].name);
-    if (!MatchComponent(_doc.nodes[static_cast<std::size_t>(node)], named, wantsTransform, query, index, why, label))
+    const std::string label =
+        node == scope ? "the prefab root" : Quoted(_doc.nodes[static_cast<std::size_t>(node)].name);
+    if (!MatchComponent(_doc.nodes[static_cast<std::size_t>(node)], named, wantsTransform, query, index, why,
+                        label))
         return ctx.Fail(quoted + " " + why);
     target.component = index;
     return true;

@@ -9,10 +9,13 @@ using namespace serialtest;
 
 TEST(Assets, ConfigAssetsLoadOnceAndAreSharedByEveryoneWhoNamesThem) {
     ContentFolder content;
-    content.Write("config/test/weapons.json",
-                  R"({"type": "TestConfig", "title": "Weapons", "speeds": [1, 2.5], "prefab": "prefab:test/part"})");
-    content.Write("prefabs/test/part.json", R"({"name": "Part", "components": [{"type": "Part", "level": 1}]})");
-    content.Write("scenes/armed.json", R"([{"name": "Gun", "components": [{"type": "Weapon", "config": "asset:test/weapons"}]}])");
+    content.Write(
+        "config/test/weapons.json",
+        R"({"type": "TestConfig", "title": "Weapons", "speeds": [1, 2.5], "prefab": "prefab:test/part"})");
+    content.Write("prefabs/test/part.json",
+                  R"({"name": "Part", "components": [{"type": "Part", "level": 1}]})");
+    content.Write("scenes/armed.json",
+                  R"([{"name": "Gun", "components": [{"type": "Weapon", "config": "asset:test/weapons"}]}])");
 
     AssetRef<TestConfig> config = Assets::Get<TestConfig>("config/test/weapons");
     ASSERT_TRUE(config);
@@ -56,13 +59,16 @@ TEST(Assets, ConfigAssetProblemsGiveAnEmptyReferenceAndOneLogLine) {
     EXPECT_FALSE(Assets::Get<OtherConfig>("../other"));
     std::vector<std::string> lines;
     for (const auto& l : log.lines) lines.push_back(l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"config/other.json:/value: expected an integer, got the string \"high\"",
-                                               "config/plain.json:/type: holds a 'TestConfig', not a 'OtherConfig'",
-                                               "config/missing.json: not found",
-                                               "../other: bad path: the path may not contain '..'"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "config/other.json:/value: expected an integer, got the string \"high\"",
+                  "config/plain.json:/type: holds a 'TestConfig', not a 'OtherConfig'",
+                  "config/missing.json: not found", "../other: bad path: the path may not contain '..'"}));
 
-    EXPECT_EQ(Assets::LoadAsset("untyped").errors.front().Text(), "config/untyped.json: a config asset needs a \"type\"");
-    EXPECT_EQ(Assets::LoadAsset("alien").errors.front().Text(), "config/alien.json:/type: unknown config asset type 'Alien'");
+    EXPECT_EQ(Assets::LoadAsset("untyped").errors.front().Text(),
+              "config/untyped.json: a config asset needs a \"type\"");
+    EXPECT_EQ(Assets::LoadAsset("alien").errors.front().Text(),
+              "config/alien.json:/type: unknown config asset type 'Alien'");
     EXPECT_EQ(Assets::LoadAsset("part").errors.front().Text(),
               "config/part.json:/type: 'Part' is a component, not a config asset type");
     // Read without an expected type, an asset says what it is.
@@ -76,7 +82,8 @@ TEST(Assets, SceneNamesAreCheckedBeforeTheyReachTheFileSystem) {
     content.Write("scenes/levels/level_01.json", R"([{"name": "LevelRoot"}])");
     EXPECT_TRUE(Assets::SceneExists("levels/level_01"));
     EXPECT_FALSE(Assets::SceneExists("levels/level_02"));
-    for (const char* bad : {"../scenes/levels/level_01", "/etc/passwd", "levels//level_01", "levels\\level_01", "a b", ""})
+    for (const char* bad :
+         {"../scenes/levels/level_01", "/etc/passwd", "levels//level_01", "levels\\level_01", "a b", ""})
         EXPECT_FALSE(Assets::SceneExists(bad)) << bad;
 
     World world;

@@ -66,9 +66,10 @@ TEST(DataAsset, WriteThenReadGivesBackEveryFieldInDescriptionOrder) {
     EXPECT_TRUE(writeErrors.empty());
     std::vector<std::string> keys;
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"flag", "count", "small", "big", "ratio", "precise", "title", "kind", "flags",
-                                              "size", "offset", "cell", "rotation", "tint", "shade", "levels", "switches",
-                                              "slots", "stats", "history"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"flag",  "count",  "small",    "big",    "ratio", "precise",  "title",
+                                        "kind",  "flags",  "size",     "offset", "cell",  "rotation", "tint",
+                                        "shade", "levels", "switches", "slots",  "stats", "history"}));
     // Readable values: shortest floats, names for enums, hex for 8-bit colours.
     const std::string text = written.dump();
     EXPECT_NE(text.find("\"ratio\":0.1,"), std::string::npos) << text;
@@ -93,9 +94,10 @@ TEST(DataAsset, MistypedFieldsAreReportedEachAndKeepTheirValuesWhileOthersLoad) 
     const auto report = ReadData(saved, loaded, "gamedata.json");
     std::vector<std::string> lines;
     for (const auto& e : report.errors) lines.push_back(e.Text());
-    EXPECT_EQ(lines, (std::vector<std::string>{"gamedata.json:/count: expected an integer, got the string \"lots\"",
-                                               "gamedata.json:/offset: expected 3 numbers, got an array of 2",
-                                               "gamedata.json:/stats/damage: -5 is out of range (0 to 1000)"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"gamedata.json:/count: expected an integer, got the string \"lots\"",
+                                        "gamedata.json:/offset: expected 3 numbers, got an array of 2",
+                                        "gamedata.json:/stats/damage: -5 is out of range (0 to 1000)"}));
     EXPECT_EQ(loaded.count, 5);
     EXPECT_EQ(loaded.offset, glm::vec3(9));
     EXPECT_EQ(loaded.stats.damage, 1);
@@ -121,6 +123,15 @@ TEST(DataAsset, SavedFileLoadsBackAndProblemFilesKeepTheValuesInMemory) {
     EXPECT_EQ(load.status, DataFileLoad::Status::Loaded);
     EXPECT_TRUE(load.errors.empty());
     ExpectSame(loaded, Sample());
+
+    // Bytes that are not UTF-8 in a string do not cost the save.
+    AllKinds odd = Sample();
+    odd.title = "name\xff\xfe";
+    ASSERT_TRUE(SaveDataFile(path, odd));
+    AllKinds oddBack;
+    EXPECT_EQ(LoadDataFile(path, oddBack).status, DataFileLoad::Status::Loaded);
+    EXPECT_EQ(oddBack.title, "name\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(oddBack.count, 42);
 
     // A torn or foreign file is set aside (kept for inspection) and the values stay as they were.
     testsupport::WriteFile(path, "{\"count\": 3, \"tit");

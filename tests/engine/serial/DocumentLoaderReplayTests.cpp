@@ -29,11 +29,33 @@ std::vector<Input> Corpus() {
 }
 
 std::string Mutate(std::string text, std::mt19937& random) {
-    static const char* const kTokens[] = {
-        "{", "}", "[", "]", ",", ":", "\"", "null", "true", "-1", "1e999", "4294967296", "0.5", "\"@\"", "\"@:\"",
-        "\"@SampleRoot/SquadA:SampleHealth\"", "\"prefab:test/sample_target\"", "\"prefab:../x\"", "\"asset:test/sample_settings\"",
-        "\"type\": \"SampleLink\"", "{\"prefab\": \"test/sample_squad\"}", "\"children\": [{}]", "\"overrides\": {\"SampleHealth\": {}}",
-        "\"\\u0000\"", "\"\xe4\xb8\x89\"", "[[[[[[[[", "\"components\": [{\"type\": \"SampleHealth\"}]"};
+    static const char* const kTokens[] = {"{",
+                                          "}",
+                                          "[",
+                                          "]",
+                                          ",",
+                                          ":",
+                                          "\"",
+                                          "null",
+                                          "true",
+                                          "-1",
+                                          "1e999",
+                                          "4294967296",
+                                          "0.5",
+                                          "\"@\"",
+                                          "\"@:\"",
+                                          "\"@SampleRoot/SquadA:SampleHealth\"",
+                                          "\"prefab:test/sample_target\"",
+                                          "\"prefab:../x\"",
+                                          "\"asset:test/sample_settings\"",
+                                          "\"type\": \"SampleLink\"",
+                                          "{\"prefab\": \"test/sample_squad\"}",
+                                          "\"children\": [{}]",
+                                          "\"overrides\": {\"SampleHealth\": {}}",
+                                          "\"\\u0000\"",
+                                          "\"\xe4\xb8\x89\"",
+                                          "[[[[[[[[",
+                                          "\"components\": [{\"type\": \"SampleHealth\"}]"};
     const int edits = 1 + static_cast<int>(random() % 4);
     for (int e = 0; e < edits; ++e) {
         const std::size_t at = text.empty() ? 0 : random() % text.size();

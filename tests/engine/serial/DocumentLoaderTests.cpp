@@ -49,10 +49,12 @@ TEST(DocumentLoader, BrokenDocumentsReportFilePointerAndReason) {
     const Case cases[] = {
         {{{"scenes/s.json", "{\"roots\": [{\"name\": \"A\",}]}"}},
          "scene:s",
-         {"scenes/s.json: invalid JSON at line 1, column 25: syntax error while parsing object key - unexpected '}'; expected string literal"}},
+         {"scenes/s.json: invalid JSON at line 1, column 25: syntax error while parsing object key - "
+          "unexpected '}'; expected string literal"}},
         {{{"prefabs/p.json", ""}},
          "prefab:p",
-         {"prefabs/p.json: invalid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}},
+         {"prefabs/p.json: invalid JSON at line 1, column 1: syntax error while parsing value - unexpected "
+          "end of input; expected '[', '{', or a literal"}},
         {{{"prefabs/p.json", R"({"components": [{"type": "Enemi"}]})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0/type: unknown component type 'Enemi'"}},
@@ -63,24 +65,28 @@ TEST(DocumentLoader, BrokenDocumentsReportFilePointerAndReason) {
          "prefab:p",
          {"prefabs/p.json:/components/0/type: 'TestConfig' is not a component type",
           "prefabs/p.json:/components/1/type: 'Creature' is abstract; name one of its concrete types"}},
-        {{{"prefabs/p.json", R"({"name": "A", "components": [{"type": "Part", "level": 1, "level": 2}], "name": "B"})"}},
+        {{{"prefabs/p.json",
+           R"({"name": "A", "components": [{"type": "Part", "level": 1, "level": 2}], "name": "B"})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0/level: the key 'level' is given twice; only the last one would count",
           "prefabs/p.json:/name: the key 'name' is given twice; only the last one would count"}},
         {{{"scenes/s.json", R"([{"name": "A", "children": [{}, {}]}, {"name": "B", "name": "C"}])"}},
          "scene:s",
          {"scenes/s.json:/1/name: the key 'name' is given twice; only the last one would count"}},
-        {{{"prefabs/p.json", R"({"components": [{"type": "Enemy", "maxHealt": 5, "speed": "fast", "maxHealth": 0}]})"}},
+        {{{"prefabs/p.json",
+           R"({"components": [{"type": "Enemy", "maxHealt": 5, "speed": "fast", "maxHealth": 0}]})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0/maxHealt: unknown field 'maxHealt' of Enemy",
           "prefabs/p.json:/components/0/speed: expected a number, got the string \"fast\"",
           "prefabs/p.json:/components/0/maxHealth: 0 is out of range (1 to 100000)"}},
         {{{"prefabs/p.json", R"({"nmae": "x", "layer": "Flor", "active": "yes", "children": {}})"}},
          "prefab:p",
-         {"prefabs/p.json:/nmae: unknown field 'nmae' of a game object", "prefabs/p.json:/layer: unknown layer 'Flor'",
+         {"prefabs/p.json:/nmae: unknown field 'nmae' of a game object",
+          "prefabs/p.json:/layer: unknown layer 'Flor'",
           "prefabs/p.json:/active: expected true or false, got the string \"yes\"",
           "prefabs/p.json:/children: expected a list of objects, got an object"}},
-        {{{"prefabs/p.json", R"({"layer": 32, "transform": {"position": [0, 1], "scale": "big", "skew": 1}})"}},
+        {{{"prefabs/p.json",
+           R"({"layer": 32, "transform": {"position": [0, 1], "scale": "big", "skew": 1}})"}},
          "prefab:p",
          {"prefabs/p.json:/layer: 32 is out of range for a layer (0 to 31)",
           "prefabs/p.json:/transform/position: expected 3 numbers, got an array of 2",
@@ -92,36 +98,50 @@ TEST(DocumentLoader, BrokenDocumentsReportFilePointerAndReason) {
           "scenes/s.json:/lights: unknown field 'lights' of a scene"}},
         {{{"scenes/s.json", R"({"objects": []})"}},
          "scene:s",
-         {"scenes/s.json:/objects: unknown field 'objects' of a scene", "scenes/s.json: a scene needs \"roots\": a list of objects"}},
+         {"scenes/s.json:/objects: unknown field 'objects' of a scene",
+          "scenes/s.json: a scene needs \"roots\": a list of objects"}},
         {{{"scenes/s.json", R"([{"name": "A", "components": [{"type": "Part"}, {"type": "Enemy",
               "target": "@A/B", "partner": "@A:Part", "victim": "@Nobody"}], "children": [{"name": "C"}]},
               {"name": "D", "components": [{"type": "Enemy", "target": "@A:Enemy", "partner": "@A/C",
               "victim": "@A:Enemi"}, {"type": "Weapon", "muzzle": "@", "parts": ["@A:Part", 5]}]}])"}},
          "scene:s",
-         {"scenes/s.json:/1/components/1/parts/1: expected a reference (\"@Path\", \"@Path:Type\" or \"prefab:path\"), got the number 5",
+         {"scenes/s.json:/1/components/1/parts/1: expected a reference (\"@Path\", \"@Path:Type\" or "
+          "\"prefab:path\"), got the number 5",
           "scenes/s.json:/0/components/1/target: '@A/B' names nothing: 'A' has no child 'B'",
-          "scenes/s.json:/0/components/1/partner: '@A:Part' names a Part, but the field holds a Health reference",
-          "scenes/s.json:/0/components/1/victim: '@Nobody' names nothing: the scene has no root object 'Nobody'",
-          "scenes/s.json:/1/components/0/target: '@A:Enemy' names a component, but the field holds a GameObject reference",
+          "scenes/s.json:/0/components/1/partner: '@A:Part' names a Part, but the field holds a Health "
+          "reference",
+          "scenes/s.json:/0/components/1/victim: '@Nobody' names nothing: the scene has no root object "
+          "'Nobody'",
+          "scenes/s.json:/1/components/0/target: '@A:Enemy' names a component, but the field holds a "
+          "GameObject reference",
           "scenes/s.json:/1/components/0/partner: '@A/C' names nothing: 'C' has no Health",
           "scenes/s.json:/1/components/0/victim: '@A:Enemi' names the unknown component type 'Enemi'",
-          "scenes/s.json:/1/components/1/muzzle: '@' names nothing: a scene reference starts with a root object's name"}},
-        {{{"scenes/s.json", R"({"roots": [{"prefab": "enemies/raptr"}, {"prefab": "../secret"}, {"prefab": 4}]})"}},
+          "scenes/s.json:/1/components/1/muzzle: '@' names nothing: a scene reference starts with a root "
+          "object's name"}},
+        {{{"scenes/s.json",
+           R"({"roots": [{"prefab": "enemies/raptr"}, {"prefab": "../secret"}, {"prefab": 4}]})"}},
          "scene:s",
-         {"scenes/s.json:/roots/0/prefab: prefab 'enemies/raptr' not found (no file prefabs/enemies/raptr.json)",
+         {"scenes/s.json:/roots/0/prefab: prefab 'enemies/raptr' not found (no file "
+          "prefabs/enemies/raptr.json)",
           "scenes/s.json:/roots/1/prefab: bad path '../secret': the path may not contain '..'",
           "scenes/s.json:/roots/2/prefab: expected a prefab path, got the number 4"}},
-        {{{"prefabs/a.json", R"({"children": [{"prefab": "b"}]})"}, {"prefabs/b.json", R"({"children": [{"prefab": "a"}]})"}},
+        {{{"prefabs/a.json", R"({"children": [{"prefab": "b"}]})"},
+          {"prefabs/b.json", R"({"children": [{"prefab": "a"}]})"}},
          "prefab:a",
-         {"prefabs/b.json:/children/0/prefab: prefab cycle: a -> b -> a", "prefabs/a.json:/children/0/prefab: prefab 'b' has errors"}},
-        {{{"prefabs/a.json", R"({"prefab": "a"})"}}, "prefab:a", {"prefabs/a.json:/prefab: prefab cycle: a -> a"}},
+         {"prefabs/b.json:/children/0/prefab: prefab cycle: a -> b -> a",
+          "prefabs/a.json:/children/0/prefab: prefab 'b' has errors"}},
+        {{{"prefabs/a.json", R"({"prefab": "a"})"}},
+         "prefab:a",
+         {"prefabs/a.json:/prefab: prefab cycle: a -> a"}},
         {{{"prefabs/enemy.json", kEnemyPrefab},
           {"scenes/s.json", R"({"roots": [{"prefab": "enemy", "overrides": {"Weapon": {}, "Head:Part": {},
               "Jaw:Enemy": {}, "Enemy": {"maxHealth": "x", "speed": 3, "enabled": 1}}}, {"name": "X", "overrides": {}}]})"}},
          "scene:s",
-         {"scenes/s.json:/roots/0/overrides/Weapon: the override names nothing: the instance root has no Weapon",
+         {"scenes/s.json:/roots/0/overrides/Weapon: the override names nothing: the instance root has no "
+          "Weapon",
           "scenes/s.json:/roots/0/overrides/Head:Part: the override names nothing: 'Head' has no Part",
-          "scenes/s.json:/roots/0/overrides/Jaw:Enemy: the override names nothing: the instance root has no child 'Jaw'",
+          "scenes/s.json:/roots/0/overrides/Jaw:Enemy: the override names nothing: the instance root has no "
+          "child 'Jaw'",
           "scenes/s.json:/roots/0/overrides/Enemy/enabled: expected true or false, got the number 1",
           "scenes/s.json:/roots/0/overrides/Enemy/maxHealth: expected an integer, got the string \"x\"",
           "scenes/s.json:/roots/1/overrides: unknown field 'overrides' of a game object"}},
@@ -129,17 +149,23 @@ TEST(DocumentLoader, BrokenDocumentsReportFilePointerAndReason) {
           {"scenes/s.json", R"([{"prefab": "broken"}, {"prefab": "broken"}])"}},
          "scene:s",
          {"prefabs/broken.json:/components/0/level: expected an integer, got true",
-          "scenes/s.json:/0/prefab: prefab 'broken' has errors", "scenes/s.json:/1/prefab: prefab 'broken' has errors"}},
+          "scenes/s.json:/0/prefab: prefab 'broken' has errors",
+          "scenes/s.json:/1/prefab: prefab 'broken' has errors"}},
         {{{"config/other.json", R"({"type": "OtherConfig", "value": 1})"},
-          {"prefabs/p.json", R"({"components": [{"type": "Weapon", "config": "asset:other", "projectile": "prefab:nothing"},
+          {"prefabs/p.json",
+           R"({"components": [{"type": "Weapon", "config": "asset:other", "projectile": "prefab:nothing"},
               {"type": "Spawner", "pfEnemy": "prefab:plain"}, {"type": "Weapon", "config": "asset:missing"}]})"},
           {"prefabs/plain.json", R"({"name": "Plain"})"}},
          "prefab:p",
          {"prefabs/p.json:/components/0/config: config/other.json holds a 'OtherConfig', not a 'TestConfig'",
-          "prefabs/p.json:/components/0/projectile: prefab 'nothing' not found (no file prefabs/nothing.json)",
-          "prefabs/p.json:/components/2/config: config asset 'missing' not found (no file config/missing.json)",
+          "prefabs/p.json:/components/0/projectile: prefab 'nothing' not found (no file "
+          "prefabs/nothing.json)",
+          "prefabs/p.json:/components/2/config: config asset 'missing' not found (no file "
+          "config/missing.json)",
           "prefabs/p.json:/components/1/pfEnemy: 'prefab:plain' names nothing: its root has no Enemy"}},
-        {{{"prefabs/deep.json", deep.c_str()}}, "prefab:deep", {"prefabs/deep.json:" + deepPointer + ": objects are nested deeper than 64 levels"}},
+        {{{"prefabs/deep.json", deep.c_str()}},
+         "prefab:deep",
+         {"prefabs/deep.json:" + deepPointer + ": objects are nested deeper than 64 levels"}},
         {{}, "scene:nowhere", {"scenes/nowhere.json: not found"}},
         {{}, "prefab:nowhere", {"prefabs/nowhere.json: not found"}},
     };
@@ -216,7 +242,8 @@ TEST(DocumentLoader, ReferencesResolveAcrossTheDocumentAndIntoPrefabInstances) {
 TEST(DocumentLoader, AbstractBasesNameTheirSubclassesInReferencesAndOverrides) {
     ContentFolder content;
     content.Write("prefabs/test/raptor.json", R"({"components": [{"type": "Part"}, {"type": "Raptor"}]})");
-    content.Write("scenes/zoo.json", R"([{"name": "Zoo", "components": [{"type": "Spawner", "pet": "@Pen:Creature"}]},
+    content.Write("scenes/zoo.json",
+                  R"([{"name": "Zoo", "components": [{"type": "Spawner", "pet": "@Pen:Creature"}]},
         {"prefab": "test/raptor", "name": "Pen", "overrides": {"Creature": {"legs": 2}}}])");
     auto scene = Assets::LoadScene("zoo");
     ASSERT_TRUE(scene.ok()) << JoinErrors(scene.errors);
@@ -231,8 +258,10 @@ TEST(DocumentLoader, AbstractBasesNameTheirSubclassesInReferencesAndOverrides) {
 TEST(DocumentLoader, ALoadedSceneStaysBuildableAfterTheCacheForgetsItsPrefabs) {
     ContentFolder content;
     content.Write("prefabs/test/enemy.json", kEnemyPrefab);
-    content.Write("prefabs/test/nest.json", R"({"components": [{"type": "Spawner", "pfEnemy": "prefab:test/enemy"}]})");
-    content.Write("scenes/keep.json", R"([{"prefab": "test/enemy", "name": "E", "overrides": {"Enemy": {"victim": "@E:Health"}}},
+    content.Write("prefabs/test/nest.json",
+                  R"({"components": [{"type": "Spawner", "pfEnemy": "prefab:test/enemy"}]})");
+    content.Write("scenes/keep.json",
+                  R"([{"prefab": "test/enemy", "name": "E", "overrides": {"Enemy": {"victim": "@E:Health"}}},
         {"prefab": "test/nest", "name": "N"}])");
     auto scene = Assets::LoadScene("keep");
     ASSERT_TRUE(scene.ok()) << JoinErrors(scene.errors);
@@ -252,7 +281,8 @@ TEST(DocumentLoader, ALoadedSceneStaysBuildableAfterTheCacheForgetsItsPrefabs) {
 
 TEST(DocumentLoader, ABrokenSceneBuildsNothingAndSaysWhy) {
     ContentFolder content;
-    content.Write("scenes/broken.json", R"([{"name": "A"}, {"name": "B", "components": [{"type": "Enemy", "target": "@C"}]}])");
+    content.Write("scenes/broken.json",
+                  R"([{"name": "A"}, {"name": "B", "components": [{"type": "Enemy", "target": "@C"}]}])");
     testsupport::LogCapture log;
     World world;
     Assets::InstallSceneSource(world);
@@ -260,16 +290,18 @@ TEST(DocumentLoader, ABrokenSceneBuildsNothingAndSaysWhy) {
     world.RunFrame(0.016f);
     EXPECT_EQ(world.sceneManager().GetActiveScene().name(), "broken");
     EXPECT_TRUE(world.sceneManager().GetActiveScene().roots().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Scene 'broken' failed to load: scenes/broken.json:/1/components/0/target: '@C' names nothing: "
-                             "the scene has no root object 'C'"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error,
+        "Scene 'broken' failed to load: scenes/broken.json:/1/components/0/target: '@C' names nothing: "
+        "the scene has no root object 'C'"));
     EXPECT_FALSE(world.sceneManager().LoadScene("absent"));
 }
 
 TEST(DocumentLoader, UnknownFieldsAreWarningsInPlayMode) {
     ContentFolder content(/*strict=*/false);
-    content.Write("scenes/old.json",
-                  R"([{"name": "A", "colour": "red", "components": [{"type": "Part", "level": 1, "level": 4, "weight": 2}]}])");
+    content.Write(
+        "scenes/old.json",
+        R"([{"name": "A", "colour": "red", "components": [{"type": "Part", "level": 1, "level": 4, "weight": 2}]}])");
     testsupport::LogCapture log;
     World world;
     Assets::InstallSceneSource(world);
@@ -279,7 +311,10 @@ TEST(DocumentLoader, UnknownFieldsAreWarningsInPlayMode) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetComponent<Part>()->level, 4);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/colour: unknown field 'colour' of a game object"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/components/0/weight: unknown field 'weight' of Part"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/old.json:/0/components/0/level: the key 'level' is given twice"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "scenes/old.json:/0/colour: unknown field 'colour' of a game object"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "scenes/old.json:/0/components/0/weight: unknown field 'weight' of Part"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "scenes/old.json:/0/components/0/level: the key 'level' is given twice"));
 }

@@ -19,7 +19,8 @@ void WritePrefabs(const ContentFolder& content) {
         "name": "Raptor", "tag": "Enemy", "layer": "Floor",
         "components": [{"type": "Enemy", "maxHealth": 80, "speed": 2.5, "partner": "@:Health", "target": "@Head"}],
         "children": [{"name": "Head", "transform": {"position": [0, 1.5, 0]}}]})");
-    content.Write("prefabs/test/part.json", R"({"name": "Part", "components": [{"type": "Part", "level": 1}]})");
+    content.Write("prefabs/test/part.json",
+                  R"({"name": "Part", "components": [{"type": "Part", "level": 1}]})");
     content.Write("prefabs/test/gun.json", R"({
         "name": "Gun",
         "components": [{"type": "Weapon", "muzzle": "@Muzzle", "stats": {"damage": 7},
@@ -259,11 +260,13 @@ TEST(Prefab, TemplateReferencesLeadToTheWorldsTemplates) {
     Enemy& spawned = engine::Instantiate(*spawner->pfEnemy);
     EXPECT_TRUE(spawned.gameObject().activeInHierarchy());
     EXPECT_EQ(spawned.awakeCalls, 1);
-    EXPECT_EQ(spawned.target.Get(), spawned.transform().Find("Head") ? &spawned.transform().Find("Head")->gameObject() : nullptr);
+    EXPECT_EQ(spawned.target.Get(),
+              spawned.transform().Find("Head") ? &spawned.transform().Find("Head")->gameObject() : nullptr);
     EXPECT_EQ(spawned.partner.Get(), &spawned);
 
     // Each world has templates of its own.
     World other;
     EXPECT_NE(Assets::GetPrefab("test/enemy").Template(other), enemyTemplate);
-    EXPECT_EQ(world.GetSystem<PrefabTemplates>().PrefabOf(*enemyTemplate), Assets::GetPrefab("test/enemy").get());
+    EXPECT_EQ(world.GetSystem<PrefabTemplates>().PrefabOf(*enemyTemplate),
+              Assets::GetPrefab("test/enemy").get());
 }

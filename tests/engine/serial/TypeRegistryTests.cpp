@@ -55,5 +55,6 @@ TEST(TypeRegistry, LayersAreNamed) {
 
 TEST(TypeRegistryDeathTest, ASubclassWithoutItsOwnNameStopsAtRegistration) {
     RegisterTestTypes();
-    EXPECT_DEATH(TypeRegistry::Global().Add<Sneaky>(), "the type name 'Part' is already registered for another type");
+    EXPECT_DEATH(TypeRegistry::Global().Add<Sneaky>(),
+                 "the type name 'Part' is already registered for another type");
 }

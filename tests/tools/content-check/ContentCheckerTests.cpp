@@ -30,10 +30,12 @@ TEST(ContentChecker, EveryProblemOfEveryFileIsReportedOnceWithFileAndPointer) {
     RegisterSampleTypes(engine::TypeRegistry::Global());
     testsupport::TempDir dir;
     const auto& root = dir.path();
-    Write(root, "config/bad.json", R"({"type": "SampleSettings", "speeds": [1, 200], "entries": [{"cost": "x"}]})");
+    Write(root, "config/bad.json",
+          R"({"type": "SampleSettings", "speeds": [1, 200], "entries": [{"cost": "x"}]})");
     Write(root, "prefabs/broken.json", R"({"components": [{"type": "Raptor"}]})");
     Write(root, "prefabs/ok.json", R"({"components": [{"type": "SampleHealth", "maxHealth": 3}]})");
-    Write(root, "scenes/level.json", R"([{"prefab": "broken"}, {"prefab": "ok", "overrides": {"SampleHealth": {"maxHealth": 0}}},
+    Write(root, "scenes/level.json",
+          R"([{"prefab": "broken"}, {"prefab": "ok", "overrides": {"SampleHealth": {"maxHealth": 0}}},
         {"components": [{"type": "SampleLink", "settings": "asset:bad", "target": "@Nowhere"}]}])");
     Write(root, "scenes/Level One.json", "[]");
     Write(root, "sounds/list.json", "{}");
@@ -45,11 +47,13 @@ TEST(ContentChecker, EveryProblemOfEveryFileIsReportedOnceWithFileAndPointer) {
                   "config/bad.json:/speeds/1: 200 is out of range (0 to 100)",
                   "config/bad.json:/entries/0/cost: expected an integer, got the string \"x\"",
                   "prefabs/broken.json:/components/0/type: unknown component type 'Raptor'",
-                  "scenes/Level One.json: the file name cannot be used as a content path: the path may not contain the character ' '",
+                  "scenes/Level One.json: the file name cannot be used as a content path: the path may not "
+                  "contain the character ' '",
                   "scenes/level.json:/0/prefab: prefab 'broken' has errors",
                   "scenes/level.json:/1/overrides/SampleHealth/maxHealth: 0 is out of range (1 to 100000)",
                   "scenes/level.json:/2/components/0/settings: config asset 'bad' has errors",
-                  "scenes/level.json:/2/components/0/target: '@Nowhere' names nothing: the scene has no root object 'Nowhere'",
+                  "scenes/level.json:/2/components/0/target: '@Nowhere' names nothing: the scene has no root "
+                  "object 'Nowhere'",
                   "sounds/list.json: not under scenes/, prefabs/ or config/, so nothing loads it",
               }));
 }
@@ -65,7 +69,8 @@ TEST(ContentChecker, SampleSceneLoadsWithEveryReferenceResolved) {
     auto* watcher = world.Find("Watcher")->GetComponent<SampleLink>();
     ASSERT_NE(watcher, nullptr);
     EXPECT_EQ(watcher->target.Get(), world.Find("SampleRoot/SquadB/Leader"));
-    EXPECT_EQ(watcher->health.Get(), world.Find("SampleRoot/SquadA/Follower/Head")->GetComponent<SampleHealth>());
+    EXPECT_EQ(watcher->health.Get(),
+              world.Find("SampleRoot/SquadA/Follower/Head")->GetComponent<SampleHealth>());
     ASSERT_EQ(watcher->points.size(), 2u);
     EXPECT_EQ(watcher->points[1].Get(), &world.Find("SampleRoot/SquadB")->transform());
 
@@ -82,5 +87,6 @@ TEST(ContentChecker, SampleSceneLoadsWithEveryReferenceResolved) {
     engine::GameObject* spawned = squadB->spawn.Instantiate(world);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->name, "SampleTarget(Clone)");
-    EXPECT_EQ(world.Find("SampleRoot/SquadA/Follower/Head")->GetComponent<SampleHealth>()->tint, glm::vec4(0.5f, 0.5f, 1, 1));
+    EXPECT_EQ(world.Find("SampleRoot/SquadA/Follower/Head")->GetComponent<SampleHealth>()->tint,
+              glm::vec4(0.5f, 0.5f, 1, 1));
 }
