@@ -2,13 +2,22 @@
 #include <functional>
 #include <string>
 
+#include "engine/serial/Fields.h"
+#include "engine/serial/TypeRegistry.h"
+
 namespace Quillora {
 
 struct ABTestElement {
+    PRIMAL_TYPE_NAME(ABTestElement);
     /// Share of installs in the test, 0 to 1.
     float Percent = 0;
     std::string Name;
     int GroupCount = 0;
+    static void Describe(engine::Fields& f) {
+        f.Field("Percent", &ABTestElement::Percent).Range(0, 1);
+        f.Field("Name", &ABTestElement::Name);
+        f.Field("GroupCount", &ABTestElement::GroupCount).Range(0, 1000);
+    }
 };
 
 /// One A/B test of this install: the group rests on a random number drawn once and stored.
@@ -39,8 +48,13 @@ private:
 };
 
 struct ExperimentElement {
+    PRIMAL_TYPE_NAME(ExperimentElement);
     std::string ExperimentID;
     float Percent = 0;
+    static void Describe(engine::Fields& f) {
+        f.Field("ExperimentID", &ExperimentElement::ExperimentID);
+        f.Field("Percent", &ExperimentElement::Percent).Range(0, 1);
+    }
 };
 
 /// A revenue-prediction experiment this install is in or not.

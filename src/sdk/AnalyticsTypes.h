@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/serial/EnumNames.h"
 
 namespace Quillora {
 
@@ -24,6 +25,7 @@ enum class StandardEventType : int {
 };
 
 enum class LogLevel : int { DEBUG = 0, WARNING = 1, ERROR = 2, FATAL = 3 };
+PRIMAL_ENUM_NAMES(LogLevel, DEBUG, WARNING, ERROR, FATAL)
 
 enum class AdType : int { INTERSTITIAL = 0, REWARDED = 1, BANNER = 2 };
 const char* AdTypeName(AdType type);

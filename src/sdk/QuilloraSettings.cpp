@@ -3,14 +3,13 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/serial/DataAsset.h"
 
 #include "engine/core/Debug.h"
 
 namespace Quillora {
 namespace {
 
-using nlohmann::json;
 
 struct State {
     std::filesystem::path path = "content/config/QuilloraSettings.json";
@@ -22,160 +21,75 @@ State& GetState() {
     return state;
 }
 
-class Reader {
-public:
-    Reader(const json& doc, const std::string& origin) : _doc(doc), _origin(origin) {}
-
-    template <class T>
-    void Field(const char* name, T& out) {
-        auto it = _doc.find(name);
-        if (it == _doc.end()) return;
-        if (!Read(*it, out)) Warn(name);
-    }
-
-private:
-    void Warn(const char* name) {
-        engine::Debug::LogWarning("QuilloraSettings: " + _origin + ": field \"" + name + "\" has the wrong type; default kept");
-    }
-    static bool Read(const json& j, bool& out) {
-        if (!j.is_boolean()) return false;
-        out = j.get<bool>();
-        return true;
-    }
-    static bool Read(const json& j, int& out) {
-        if (!j.is_number_integer()) return false;
-        out = j.get<int>();
-        return true;
-    }
-    static bool Read(const json& j, float& out) {
-        if (!j.is_number()) return false;
-        out = j.get<float>();
-        return true;
-    }
-    static bool Read(const json& j, std::string& out) {
-        if (!j.is_string()) return false;
-        out = j.get<std::string>();
-        return true;
-    }
-    static bool Read(const json& j, LogLevel& out) {
-        static const char* names[] = {"DEBUG", "WARNING", "ERROR", "FATAL"};
-        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() <= 3) {
-            out = static_cast<LogLevel>(j.get<int>());
-            return true;
-        }
-        if (j.is_string())
-            for (int i = 0; i < 4; ++i)
-                if (j.get<std::string>() == names[i]) {
-                    out = static_cast<LogLevel>(i);
-                    return true;
-                }
-        return false;
-    }
-    static bool Read(const json& j, ABTestElement& out) {
-        return j.is_object() && ReadMember(j, "Percent", out.Percent) && ReadMember(j, "Name", out.Name) &&
-               ReadMember(j, "GroupCount", out.GroupCount);
-    }
-    static bool Read(const json& j, ExperimentElement& out) {
-        return j.is_object() && ReadMember(j, "ExperimentID", out.ExperimentID) && ReadMember(j, "Percent", out.Percent);
-    }
-    static bool Read(const json& j, EventTokenInfo& out) {
-        return j.is_object() && ReadMember(j, "count", out.count) && ReadMember(j, "adjustToken", out.adjustToken) &&
-               ReadMember(j, "firebaseToken", out.firebaseToken);
-    }
-    static bool Read(const json& j, RepeatedEventTokenInfo& out) {
-        return j.is_object() && ReadMember(j, "adjustToken", out.adjustToken) &&
-               ReadMember(j, "firebaseToken", out.firebaseToken);
-    }
-    template <class T>
-    static bool Read(const json& j, std::optional<T>& out) {
-        if (j.is_null()) {
-            out.reset();
-            return true;
-        }
-        T value;
-        if (!Read(j, value)) return false;
-        out = std::move(value);
-        return true;
-    }
-    template <class T>
-    static bool Read(const json& j, std::vector<T>& out) {
-        if (!j.is_array()) return false;
-        std::vector<T> values;
-        for (const json& e : j) {
-            T v;
-            if (!Read(e, v)) return false;
-            values.push_back(std::move(v));
-        }
-        out = std::move(values);
-        return true;
-    }
-    template <class T>
-    static bool ReadMember(const json& j, const char* name, T& out) {
-        auto it = j.find(name);
-        return it == j.end() || Read(*it, out);  // absent members keep their defaults
-    }
-
-    const json& _doc;
-    const std::string& _origin;
-};
-
 }  // namespace
 
 std::unique_ptr<QuilloraSettings> QuilloraSettings::Parse(const std::string& text, const std::string& origin) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Debug::LogError("QuilloraSettings: " + origin + " is not a JSON object");
-        return nullptr;
-    }
     auto s = std::make_unique<QuilloraSettings>();
-    Reader r(doc, origin);
-#define QL_FIELD(name) r.Field(#name, s->name)
-    QL_FIELD(packageAutoUpdate);
-    QL_FIELD(ApplicationID);
-    QL_FIELD(CrossPromoEnabled);
-    QL_FIELD(ManualAdManagerInit);
-    QL_FIELD(InterstitialReloadAttemptInterval);
-    QL_FIELD(GameLogo);
-    QL_FIELD(GDPRBannerPosY);
-    QL_FIELD(GDPRBannerAnchorY);
-    QL_FIELD(GDPRTestEnabled);
-    QL_FIELD(PushInterval);
-    QL_FIELD(LogLevel);
-    QL_FIELD(ABTestElements);
-    QL_FIELD(ExperimentElements);
-    QL_FIELD(ApplovinAndroidSDKKey);
-    QL_FIELD(ApploviniOSSDKKey);
-    QL_FIELD(ApplovinInterstitialAdUnitIOSId);
-    QL_FIELD(ApplovinRewardedAdUnitIOSId);
-    QL_FIELD(ApplovinBannerAdUnitIOSId);
-    QL_FIELD(ApplovinInterstitialAdUnitAndroidId);
-    QL_FIELD(ApplovinRewardedAdUnitAndroidId);
-    QL_FIELD(ApplovinBannerAdUnitAndroidId);
-    QL_FIELD(AdjustAndroidToken);
-    QL_FIELD(AdjustIOSToken);
-    QL_FIELD(NotificationsEnabled);
-    QL_FIELD(NotificationTitle);
-    QL_FIELD(NotificationMessage);
-    QL_FIELD(RepeatedInterstitialEventsiOS);
-    QL_FIELD(RepeatedRewardedEventsiOS);
-    QL_FIELD(ClickInterstitialEventsiOS);
-    QL_FIELD(WatchInterstitialEventsiOS);
-    QL_FIELD(ClickRewardedEventsiOS);
-    QL_FIELD(WatchRewardedEventsiOS);
-    QL_FIELD(LevelAchievedEventsiOS);
-    QL_FIELD(RetentionEventsiOS);
-    QL_FIELD(RepeatedInterstitialEventsAndroid);
-    QL_FIELD(RepeatedRewardedEventsAndroid);
-    QL_FIELD(ClickInterstitialEventsAndroid);
-    QL_FIELD(WatchInterstitialEventsAndroid);
-    QL_FIELD(ClickRewardedEventsAndroid);
-    QL_FIELD(WatchRewardedEventsAndroid);
-    QL_FIELD(LevelAchievedEventsAndroid);
-    QL_FIELD(RetentionEventsAndroid);
-    QL_FIELD(BigqueryCollectionUrl);
-    QL_FIELD(SnowflakeCollectionUrl);
-#undef QL_FIELD
+    // Not strict: a newer settings file may carry fields this build does not know.
+    engine::ReadReport report = engine::ReadDataText(text, *s, origin, false);
+    for (const auto& e : report.errors) {
+        if (e.pointer.empty()) {
+            engine::Debug::LogError("QuilloraSettings: " + e.Text());
+            return nullptr;
+        }
+        engine::Debug::LogWarning("QuilloraSettings: " + e.Text() + "; default kept");
+    }
     return s;
+}
+
+void QuilloraSettings::Describe(engine::Fields& f) {
+    f.Field("packageAutoUpdate", &QuilloraSettings::packageAutoUpdate);
+    f.Field("ApplicationID", &QuilloraSettings::ApplicationID);
+    f.Field("CrossPromoEnabled", &QuilloraSettings::CrossPromoEnabled);
+    f.Field("ManualAdManagerInit", &QuilloraSettings::ManualAdManagerInit);
+    f.Field("InterstitialReloadAttemptInterval", &QuilloraSettings::InterstitialReloadAttemptInterval);
+    f.Field("GameLogo", &QuilloraSettings::GameLogo);
+    f.Field("GDPRBannerPosY", &QuilloraSettings::GDPRBannerPosY);
+    f.Field("GDPRBannerAnchorY", &QuilloraSettings::GDPRBannerAnchorY);
+    f.Field("GDPRTestEnabled", &QuilloraSettings::GDPRTestEnabled);
+    f.Field("PushInterval", &QuilloraSettings::PushInterval);
+    f.Field("LogLevel", &QuilloraSettings::LogLevel);
+    f.Field("ABTestElements", &QuilloraSettings::ABTestElements);
+    f.Field("ExperimentElements", &QuilloraSettings::ExperimentElements);
+    f.Field("ApplovinAndroidSDKKey", &QuilloraSettings::ApplovinAndroidSDKKey);
+    f.Field("ApploviniOSSDKKey", &QuilloraSettings::ApploviniOSSDKKey);
+    f.Field("ApplovinInterstitialAdUnitIOSId", &QuilloraSettings::ApplovinInterstitialAdUnitIOSId);
+    f.Field("ApplovinRewardedAdUnitIOSId", &QuilloraSettings::ApplovinRewardedAdUnitIOSId);
+    f.Field("ApplovinBannerAdUnitIOSId", &QuilloraSettings::ApplovinBannerAdUnitIOSId);
+    f.Field("ApplovinInterstitialAdUnitAndroidId", &QuilloraSettings::ApplovinInterstitialAdUnitAndroidId);
+    f.Field("ApplovinRewardedAdUnitAndroidId", &QuilloraSettings::ApplovinRewardedAdUnitAndroidId);
+    f.Field("ApplovinBannerAdUnitAndroidId", &QuilloraSettings::ApplovinBannerAdUnitAndroidId);
+    f.Field("AdjustAndroidToken", &QuilloraSettings::AdjustAndroidToken);
+    f.Field("AdjustIOSToken", &QuilloraSettings::AdjustIOSToken);
+    f.Field("NotificationsEnabled", &QuilloraSettings::NotificationsEnabled);
+    f.Field("NotificationTitle", &QuilloraSettings::NotificationTitle);
+    f.Field("NotificationMessage", &QuilloraSettings::NotificationMessage);
+    f.Field("RepeatedInterstitialEventsiOS", &QuilloraSettings::RepeatedInterstitialEventsiOS);
+    f.Field("RepeatedRewardedEventsiOS", &QuilloraSettings::RepeatedRewardedEventsiOS);
+    f.Field("ClickInterstitialEventsiOS", &QuilloraSettings::ClickInterstitialEventsiOS);
+    f.Field("WatchInterstitialEventsiOS", &QuilloraSettings::WatchInterstitialEventsiOS);
+    f.Field("ClickRewardedEventsiOS", &QuilloraSettings::ClickRewardedEventsiOS);
+    f.Field("WatchRewardedEventsiOS", &QuilloraSettings::WatchRewardedEventsiOS);
+    f.Field("LevelAchievedEventsiOS", &QuilloraSettings::LevelAchievedEventsiOS);
+    f.Field("RetentionEventsiOS", &QuilloraSettings::RetentionEventsiOS);
+    f.Field("RepeatedInterstitialEventsAndroid", &QuilloraSettings::RepeatedInterstitialEventsAndroid);
+    f.Field("RepeatedRewardedEventsAndroid", &QuilloraSettings::RepeatedRewardedEventsAndroid);
+    f.Field("ClickInterstitialEventsAndroid", &QuilloraSettings::ClickInterstitialEventsAndroid);
+    f.Field("WatchInterstitialEventsAndroid", &QuilloraSettings::WatchInterstitialEventsAndroid);
+    f.Field("ClickRewardedEventsAndroid", &QuilloraSettings::ClickRewardedEventsAndroid);
+    f.Field("WatchRewardedEventsAndroid", &QuilloraSettings::WatchRewardedEventsAndroid);
+    f.Field("LevelAchievedEventsAndroid", &QuilloraSettings::LevelAchievedEventsAndroid);
+    f.Field("RetentionEventsAndroid", &QuilloraSettings::RetentionEventsAndroid);
+    f.Field("BigqueryCollectionUrl", &QuilloraSettings::BigqueryCollectionUrl);
+    f.Field("SnowflakeCollectionUrl", &QuilloraSettings::SnowflakeCollectionUrl);
+}
+
+void RegisterQuilloraTypes(engine::TypeRegistry& registry) {
+    registry.Add<QuilloraSettings>();
+    registry.Add<ABTestElement>();
+    registry.Add<ExperimentElement>();
+    registry.Add<EventTokenInfo>();
+    registry.Add<RepeatedEventTokenInfo>();
 }
 
 QuilloraSettings* QuilloraSettings::ins() {

@@ -6,25 +6,40 @@
 #include <vector>
 
 #include "src/sdk/ABTest.h"
+#include "engine/serial/Fields.h"
+#include "engine/serial/TypeRegistry.h"
 #include "src/sdk/AnalyticsTypes.h"
 
 namespace Quillora {
 
 /// A milestone of the attribution and analytics services.
 struct EventTokenInfo {
+    PRIMAL_TYPE_NAME(EventTokenInfo);
     int count = 0;
     std::string adjustToken;
     std::string firebaseToken;
+    static void Describe(engine::Fields& f) {
+        f.Field("count", &EventTokenInfo::count);
+        f.Field("adjustToken", &EventTokenInfo::adjustToken);
+        f.Field("firebaseToken", &EventTokenInfo::firebaseToken);
+    }
 };
 
-/// Tokens sent on every occurrence.
+/// Tokens sent on every occurrence; both empty means none.
 struct RepeatedEventTokenInfo {
+    PRIMAL_TYPE_NAME(RepeatedEventTokenInfo);
     std::string adjustToken;
     std::string firebaseToken;
+    bool empty() const { return adjustToken.empty() && firebaseToken.empty(); }
+    static void Describe(engine::Fields& f) {
+        f.Field("adjustToken", &RepeatedEventTokenInfo::adjustToken);
+        f.Field("firebaseToken", &RepeatedEventTokenInfo::firebaseToken);
+    }
 };
 
 /// The SDK's settings asset, loaded once on first use of ins().
 struct QuilloraSettings {
+    PRIMAL_TYPE_NAME(QuilloraSettings);
     bool packageAutoUpdate = true;
     int ApplicationID = 0;
     bool CrossPromoEnabled = false;
@@ -45,10 +60,10 @@ struct QuilloraSettings {
     bool NotificationsEnabled = true;
     std::string NotificationTitle = "We missed you!";
     std::string NotificationMessage = "Isn't it the perfect time for a little more?";
-    std::optional<RepeatedEventTokenInfo> RepeatedInterstitialEventsiOS, RepeatedRewardedEventsiOS;
+    RepeatedEventTokenInfo RepeatedInterstitialEventsiOS, RepeatedRewardedEventsiOS;
     std::vector<EventTokenInfo> ClickInterstitialEventsiOS, WatchInterstitialEventsiOS, ClickRewardedEventsiOS,
         WatchRewardedEventsiOS, LevelAchievedEventsiOS, RetentionEventsiOS;
-    std::optional<RepeatedEventTokenInfo> RepeatedInterstitialEventsAndroid, RepeatedRewardedEventsAndroid;
+    RepeatedEventTokenInfo RepeatedInterstitialEventsAndroid, RepeatedRewardedEventsAndroid;
     std::vector<EventTokenInfo> ClickInterstitialEventsAndroid, WatchInterstitialEventsAndroid,
         ClickRewardedEventsAndroid, WatchRewardedEventsAndroid, LevelAchievedEventsAndroid, RetentionEventsAndroid;
     /// Where the Android-side library uploads each endpoint's records (deployment settings).
@@ -66,6 +81,10 @@ struct QuilloraSettings {
     static std::unique_ptr<QuilloraSettings> Parse(const std::string& text, const std::string& origin);
     /// Forgets the loaded settings (tests).
     static void ResetForTests();
+    static void Describe(engine::Fields& f);
 };
+
+/// Registers the SDK's content types (the settings asset and its records).
+void RegisterQuilloraTypes(engine::TypeRegistry& registry);
 
 }  // namespace Quillora
