@@ -1,5 +1,10 @@
 #include "tools/content-check/ContentChecker.h"
 
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <set>
 
@@ -46,8 +51,17 @@ CheckReport CheckContent(const std::filesystem::path& root) {
         const std::string relative = std::filesystem::relative(file, root).generic_string();
         const auto slash = relative.find('/');
         const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+        if (folder == "text") {
+            // Text resources are read by their own owners; here they only have to be well-formed JSON.
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+            if (parsed.is_discarded()) add(relative + ": not valid JSON");
+            continue;
+        }
         if (folder != "scenes" && folder != "prefabs" && folder != "config") {
-            add(relative + ": not under scenes/, prefabs/ or config/, so nothing loads it");
+            add(relative + ": not under scenes/, prefabs/, config/ or text/, so nothing loads it");
             continue;
         }
         std::string path;

@@ -11,7 +11,7 @@ namespace Quillora {
 namespace {
 
 std::filesystem::path& Path() {
-    static std::filesystem::path path = "content/config/GDPRNetworkInfo.json";
+    static std::filesystem::path path = "content/text/GDPRNetworkInfo.json";
     return path;
 }
 

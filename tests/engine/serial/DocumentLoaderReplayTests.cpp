@@ -20,7 +20,9 @@ std::vector<Input> Corpus() {
     std::vector<Input> corpus;
     for (const auto& folder : {content, content.parent_path() / "fuzz" / "corpus"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
+            // Text resources (content/text) are not documents.
+            if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+                entry.path().parent_path().filename() != "text")
                 corpus.push_back({entry.path().lexically_relative(folder.parent_path()).generic_string(),
                                   testsupport::ReadFile(entry.path())});
     }

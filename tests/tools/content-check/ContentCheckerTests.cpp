@@ -55,7 +55,7 @@ TEST(ContentChecker, EveryProblemOfEveryFileIsReportedOnceWithFileAndPointer) {
                   "scenes/level.json:/2/components/0/settings: config asset 'bad' has errors",
                   "scenes/level.json:/2/components/0/target: '@Nowhere' names nothing: the scene has no root "
                   "object 'Nowhere'",
-                  "sounds/list.json: not under scenes/, prefabs/ or config/, so nothing loads it",
+                  "sounds/list.json: not under scenes/, prefabs/, config/ or text/, so nothing loads it",
               }));
 }
 

@@ -36,7 +36,7 @@ protected:
 
     void SetUp() override {
         SdkUIFixture::SetUp();
-        GDPRNetworkInfo::SetResourcePath(testsupport::ContentDir() / "config" / "GDPRNetworkInfo.json");
+        GDPRNetworkInfo::SetResourcePath(testsupport::ContentDir() / "text" / "GDPRNetworkInfo.json");
         engine::GameObject& ads = world->CreateGameObject("QuilloraAdManager");
         world->DontDestroyOnLoad(ads);
         listener = &ads.AddComponent<RecordingListener>();
@@ -47,7 +47,7 @@ protected:
         SdkUIFixture::TearDown();
         engine::AudioListener::volume = 1;
         OpenHyperlinks::opener = nullptr;
-        GDPRNetworkInfo::SetResourcePath("content/config/GDPRNetworkInfo.json");
+        GDPRNetworkInfo::SetResourcePath("content/text/GDPRNetworkInfo.json");
     }
 
     /// What the ad wrapper's DisplayConsentScreen(page) does.

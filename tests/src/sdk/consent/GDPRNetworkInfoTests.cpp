@@ -17,7 +17,7 @@ std::vector<std::string> Names(const std::vector<NetworkEntry>& entries) {
 
 TEST(GDPRNetworkInfo, TheShippedListParsesCleanly) {
     testsupport::LogCapture logs;
-    GDPRNetworkInfo::SetResourcePath(testsupport::ContentDir() / "config" / "GDPRNetworkInfo.json");
+    GDPRNetworkInfo::SetResourcePath(testsupport::ContentDir() / "text" / "GDPRNetworkInfo.json");
     const auto entries = GDPRNetworkInfo::Load();
     EXPECT_FALSE(entries.empty());
     for (auto& e : entries) EXPECT_EQ(e.link.rfind("https://", 0), 0u) << e.name;
