@@ -146,7 +146,7 @@ private:
         return format == MediationAdFormat::Rewarded ? config.rewarded : config.interstitial;
     }
     MediationAdInfo MakeInfo(MediationAdFormat format, const std::string& adUnitId) const;
-    double Now() const { return _world.time.unscaledTime; }
+    double Now() const { return _world.time.realtimeSinceStartup; }
     void After(double seconds, std::function<void()> raise);
     void Record(std::string operation) { _operations.push_back(std::move(operation)); }
 

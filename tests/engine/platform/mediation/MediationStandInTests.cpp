@@ -25,7 +25,7 @@ struct Recorder {
 
     void Add(const std::string& what, const std::string& unit, const std::string& detail = {}) {
         char time[16];
-        std::snprintf(time, sizeof time, "%.2f", world.time.unscaledTime);
+        std::snprintf(time, sizeof time, "%.2f", world.time.realtimeSinceStartup);
         lines.push_back(std::string(time) + " " + what + " " + unit + (detail.empty() ? "" : " " + detail));
     }
     void Subscribe(FullScreenAdCallbacks& c, const char* kind) {
@@ -252,6 +252,9 @@ struct MisbehaviourCase {
     MediationMisbehaviour misbehaviour;
     Log expected;
 };
+void PrintTo(const MisbehaviourCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MisbehaviourTest : public MediationStandInTest,
                          public ::testing::WithParamInterface<MisbehaviourCase> {};
