@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -148,7 +149,7 @@ private:
     MediationAdInfo MakeInfo(MediationAdFormat format, const std::string& adUnitId) const;
     double Now() const { return _world.time.realtimeSinceStartup; }
     void After(double seconds, std::function<void()> raise);
-    void Record(std::string operation) { _operations.push_back(std::move(operation)); }
+    void Record(std::string_view operation) { _operations.emplace_back(operation); }
 
     void Load(MediationAdFormat format, const std::string& adUnitId);
     void FinishLoad(MediationAdFormat format, const std::string& adUnitId);
