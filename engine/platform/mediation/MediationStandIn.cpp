@@ -13,7 +13,7 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 
 std::filesystem::path& ConfigPathStorage() {
-    static std::filesystem::path path = "content/config/MediationStandIn.json";
+    static std::filesystem::path path = "content/text/MediationStandIn.json";
     return path;
 }
 

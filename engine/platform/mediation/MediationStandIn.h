@@ -62,7 +62,7 @@ public:
     /// Reads ConfigPath() when that file exists.
     explicit MediationStandIn(World& world);
 
-    /// Where new stand-ins read their settings ("content/config/MediationStandIn.json" by default).
+    /// Where new stand-ins read their settings ("content/text/MediationStandIn.json" by default).
     static void SetConfigPath(std::filesystem::path path);
     static const std::filesystem::path& ConfigPath();
 

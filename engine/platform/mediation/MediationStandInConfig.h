@@ -36,7 +36,7 @@ struct FullScreenAdConfig {
     double revenue = 0.01;
 };
 
-/// The stand-in's behaviour, from content/config/MediationStandIn.json or set by code (scenarios).
+/// The stand-in's behaviour, from content/text/MediationStandIn.json or set by code (scenarios).
 /// Every time is real time in seconds (advertisements run while the game's time scale is 0).
 struct MediationStandInConfig {
     float initLatency = 0.5f;

@@ -510,12 +510,11 @@ void AdManager::SendTokens(const std::string& adjustToken, const std::string& fi
 }
 
 void AdManager::IncrementAutomaticEvent(const char* playerPrefsName, const std::vector<EventTokenInfo>* list,
-                                        const std::optional<RepeatedEventTokenInfo>* repeatedEvent) {
+                                        const RepeatedEventTokenInfo* repeatedEvent) {
     int count = DevicePrefs::GetInt(playerPrefsName, 0);
     if (count < INT_MAX) ++count;
     DevicePrefs::SetInt(playerPrefsName, count);
-    if (repeatedEvent && *repeatedEvent)
-        SendTokens((*repeatedEvent)->adjustToken, (*repeatedEvent)->firebaseToken);
+    if (repeatedEvent && !repeatedEvent->empty()) SendTokens(repeatedEvent->adjustToken, repeatedEvent->firebaseToken);
     if (!list) return;
     auto milestone = std::find_if(list->begin(), list->end(),
                                   [count](const EventTokenInfo& e) { return e.count == count; });

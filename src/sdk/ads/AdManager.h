@@ -162,7 +162,7 @@ private:
     void Freeze();
     void RestoreTimeAndVolume();
     void IncrementAutomaticEvent(const char* playerPrefsName, const std::vector<EventTokenInfo>* list,
-                                 const std::optional<RepeatedEventTokenInfo>* repeatedEvent);
+                                 const RepeatedEventTokenInfo* repeatedEvent);
     static void SendTokens(const std::string& adjustToken, const std::string& firebaseToken);
     static void TrackRevenue(AdType type, const std::string& adUnitId, const engine::MediationAdInfo& info);
     void HideCrossPromoOnConsentScreen(bool visible);

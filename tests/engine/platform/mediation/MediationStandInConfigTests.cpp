@@ -12,7 +12,7 @@ using namespace engine;
 TEST(MediationStandInConfigTest, TheShippedFileReadsCleanlyAndSetsEveryGroup) {
     testsupport::LogCapture log;
     World world;
-    MediationStandIn::SetConfigPath(testsupport::ContentDir() / "config" / "MediationStandIn.json");
+    MediationStandIn::SetConfigPath(testsupport::ContentDir() / "text" / "MediationStandIn.json");
     MediationStandIn& net = world.GetSystem<MediationStandIn>();
     MediationStandIn::SetConfigPath("");
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
