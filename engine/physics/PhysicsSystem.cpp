@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -981,6 +982,7 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     Segment s;
     if (!MakeSegment(origin, direction, maxDistance, s)) return false;
     detail::ClosestRayCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers));
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     _dynamics->rayTest(s.from, s.to, cb);
     if (cb.collider == nullptr) return false;
     if (hit != nullptr)
@@ -997,6 +999,7 @@ int PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     if (!MakeSegment(origin, direction, maxDistance, s)) return 0;
     detail::HitSink sink(results, grow);
     detail::AllRayCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers), sink, s.from, s.to, s.length);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     _dynamics->rayTest(s.from, s.to, cb);
     return sink.Finish();
 }
