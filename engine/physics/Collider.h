@@ -55,6 +55,8 @@ private:
         detail::BodyRecord* record = nullptr;
         int child = -1;
         bool pending = false;
+        /// Registration order in the system: orders contact pairs the same way every run.
+        std::uint64_t serial = 0;
         std::uint64_t version = ~std::uint64_t(0);
         detail::ShapeDesc shape{};
         glm::vec3 scale{1};

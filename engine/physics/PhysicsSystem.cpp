@@ -189,6 +189,7 @@ void PhysicsSystem::Register(Collider& c) {
     if (c._link.system != nullptr) return;
     c._link.system = this;
     c._link.pending = true;
+    c._link.serial = ++_serial;
     _pendingColliders.push_back(&c);
     _dirty = true;
 }

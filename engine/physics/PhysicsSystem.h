@@ -144,6 +144,7 @@ private:
     std::vector<Ref<GameObject>> _ownershipRoots;
     std::vector<detail::BodyRecord*> _dirtyShapes;
     std::vector<Collider*> _scratchColliders;
+    std::uint64_t _serial = 0;
     bool _dirty = false;
     bool _orderDirty = false;
     bool _readdAll = false;

@@ -63,8 +63,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             Collider* c1 = r1->ColliderAt(pt.m_index1);
             if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
             Contact c;
-            c.a = c0->GetInstanceID();
-            c.b = c1->GetInstanceID();
+            c.a = c0->_link.serial;
+            c.b = c1->_link.serial;
             c.order = _order++;
             c.colliderA = c0;
             c.colliderB = c1;

@@ -33,7 +33,7 @@ public:
 private:
     enum class Kind : std::uint8_t { Enter, Stay, Exit };
     struct Contact {
-        std::int64_t a, b;
+        std::uint64_t a, b;
         std::uint32_t order;
         Collider* colliderA;
         Collider* colliderB;
@@ -44,7 +44,7 @@ private:
         float impulse;
     };
     struct Pair {
-        std::int64_t a = 0, b = 0;
+        std::uint64_t a = 0, b = 0;
         ObjectId idA, idB;
         Collider* colliderA = nullptr;
         Collider* colliderB = nullptr;
