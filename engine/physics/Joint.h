@@ -43,7 +43,8 @@ public:
     float swing1Limit = 45;
     float swing2Limit = 45;
     float twistLimit = 30;
-    /// Hinge limits in degrees about `axis`, measured from the rest pose.
+    /// Hinge limits in degrees: how far this body may turn about `axis` (right-hand rule) from the rest pose
+    /// relative to the connected body. A low limit above the high one leaves the hinge free.
     float lowLimit = -45;
     float highLimit = 45;
     /// Let the two joined bodies collide with each other.

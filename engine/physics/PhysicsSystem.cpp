@@ -247,6 +247,7 @@ void PhysicsSystem::Unregister(Joint& j) {
     }
     if (j._link.record != nullptr) DropJoint(*j._link.record, false);
     j._link.system = nullptr;
+    j._link.framesSet = false;  // enabled again, it takes the rest pose anew
 }
 
 // ---- records ---------------------------------------------------------------------------------------
@@ -659,7 +660,8 @@ void PhysicsSystem::TryConnect(Joint& j) {
         record->constraint = std::move(cone);
     } else {
         auto hinge = std::make_unique<btHingeConstraint>(bodyOther, *a->body(), frameOther, frameSelf, false);
-        if (j.lowLimit <= j.highLimit) hinge->setLimit(glm::radians(j.lowLimit), glm::radians(j.highLimit));
+        // Bullet measures the hinge angle the other way round from the right-hand turn of this body.
+        if (j.lowLimit <= j.highLimit) hinge->setLimit(glm::radians(-j.highLimit), glm::radians(-j.lowLimit));
         record->constraint = std::move(hinge);
     }
     a->joints.push_back(record.get());
