@@ -29,6 +29,12 @@ public:
     glm::vec3 center{0};
     /// Reports overlaps through OnTrigger* and never pushes anything.
     bool isTrigger = false;
+    /// Sliding friction; two touching surfaces use the average of theirs.
+    float friction = 0.6f;
+    /// 0 = no bounce, 1 = keeps all speed; averaged like friction.
+    float bounciness = 0;
+    /// Resists rolling (balls, capsules); 0 lets them roll on and on.
+    float rollingFriction = 0;
 
     /// The rigidbody this collider moves with, or null when it is static (or disabled).
     Rigidbody* attachedRigidbody() const;
@@ -38,6 +44,7 @@ public:
     detail::WorldShape worldShape() const;
     /// The shape in local space.
     virtual detail::ShapeDesc DescribeShape() const = 0;
+    glm::vec3 material() const { return {friction, bounciness, rollingFriction}; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -62,6 +69,8 @@ private:
         glm::vec3 scale{1};
         bool trigger = false;
         int layer = 0;
+        /// friction, bounciness, rolling friction as last applied.
+        glm::vec3 material{-1};
         // Compound child pose in its body's centre-of-mass frame.
         glm::vec3 localPosition{0};
         glm::quat localRotation{1, 0, 0, 0};

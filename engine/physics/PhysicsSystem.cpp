@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -83,8 +83,19 @@ PhysicsSystem::PhysicsSystem(World& world) : _world(world) {
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
+    // Ragdolls are chains of joints resting on the ground: twice Bullet's default iterations and a firmer
+    // joint error correction keep limbs together on impact (a few tenths of a millisecond for a crowd).
+    _dynamics->getSolverInfo().m_numIterations = 20;
+    _dynamics->getSolverInfo().m_erp = 0.6f;
     // Sleeping and static objects keep their boxes; moved ones are updated one by one.
     _dynamics->setForceUpdateAllAabbs(false);
+    // Touching surfaces take the average of their friction and bounciness (Bullet multiplies by default).
+    gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+        return (a->getFriction() + b->getFriction()) / 2;
+    };
+    gCalculateCombinedRestitutionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+        return (a->getRestitution() + b->getRestitution()) / 2;
+    };
     _pairFilter = std::make_unique<PairFilter>();
     _pairFilter->system = this;
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
@@ -182,6 +193,12 @@ bool PhysicsSystem::PairAllowed(const BodyRecord& a, const BodyRecord& b) const 
 }
 
 int PhysicsSystem::BodyCount() const { return _dynamics->getNumCollisionObjects(); }
+
+int PhysicsSystem::solverIterations() const { return _dynamics->getSolverInfo().m_numIterations; }
+
+void PhysicsSystem::SetSolverIterations(int iterations) {
+    _dynamics->getSolverInfo().m_numIterations = std::max(iterations, 1);
+}
 
 // ---- registration ----------------------------------------------------------------------------------
 
@@ -351,7 +368,6 @@ void PhysicsSystem::CreateRigid(Rigidbody& rb) {
     r.object = std::make_unique<btRigidBody>(info);
     r.shape = std::move(compound);
     r.object->setUserPointer(&r);
-    r.body()->setSleepingThresholds(0.1, 0.1);
     r.depth = Depth(rb.gameObject());
     rb._link.record = &r;
     rb._link.applied = {};
@@ -450,6 +466,7 @@ void PhysicsSystem::PlaceSingle(BodyRecord& r) {
     c._link.scale = scale;
     c._link.layer = layer;
     c._link.version = t.version();
+    ApplyMaterial(r);
     if (r.kind == BodyKind::Trigger) {
         Transform& host = r.rigidbody->transform();
         const glm::quat inv = glm::inverse(host.rotation());
@@ -462,6 +479,20 @@ void PhysicsSystem::PlaceSingle(BodyRecord& r) {
     } else if (r.inWorld) {
         _dynamics->updateSingleAabb(r.object.get());
     }
+}
+
+void PhysicsSystem::ApplyMaterial(BodyRecord& r) {
+    // Bullet keeps one material per object: a compound takes the average of its colliders'.
+    glm::vec3 sum(0);
+    for (Collider* c : r.colliders) {
+        c->_link.material = c->material();
+        sum += c->_link.material;
+    }
+    const glm::vec3 m = r.colliders.empty() ? glm::vec3{0.6f, 0, 0} : sum / float(r.colliders.size());
+    r.object->setFriction(std::max(m.x, 0.f));
+    r.object->setRestitution(std::clamp(m.y, 0.f, 1.f));
+    r.object->setRollingFriction(std::max(m.z, 0.f));
+    r.object->setSpinningFriction(std::max(m.z, 0.f));
 }
 
 void PhysicsSystem::RebuildRigid(BodyRecord& r) {
@@ -538,6 +569,7 @@ void PhysicsSystem::RebuildRigid(BodyRecord& r) {
     r.inertia = glm::max(inertia, glm::vec3(1e-6f));
     r.layer = rb.gameObject().layer;
     r.layerBits = layerBits;
+    ApplyMaterial(r);
 
     btRigidBody* body = r.body();
     body->setCollisionShape(&compound);
@@ -560,8 +592,10 @@ void PhysicsSystem::ApplyFields(BodyRecord& r, bool force) {
     want.isKinematic = rb.isKinematic;
     want.detectCollisions = rb.detectCollisions;
     want.constraints = rb.constraints;
+    want.sleepThreshold = std::max(rb.sleepThreshold, 0.f);
     Rigidbody::Applied& applied = rb._link.applied;
     const bool same = want.mass == applied.mass && want.drag == applied.drag &&
+                      want.sleepThreshold == applied.sleepThreshold &&
                       want.angularDrag == applied.angularDrag && want.useGravity == applied.useGravity &&
                       want.isKinematic == applied.isKinematic && want.detectCollisions == applied.detectCollisions &&
                       want.constraints == applied.constraints;
@@ -587,6 +621,11 @@ void PhysicsSystem::ApplyFields(BodyRecord& r, bool force) {
         body->setGravity(btVector3(0, 0, 0));
     }
     body->setDamping(1 - std::exp(-want.drag), 1 - std::exp(-want.angularDrag));
+    // An energy per kilogram: a speed for moving, and a turning rate scaled by how far the mass sits from
+    // the centre (slender limbs may turn faster than a ball before they count as moving).
+    const float speed = std::sqrt(2 * want.sleepThreshold);
+    const float gyration = std::sqrt(std::max((r.inertia.x + r.inertia.y + r.inertia.z) / 3, 1e-6f));
+    body->setSleepingThresholds(speed, speed / gyration);
     auto free = [&](RigidbodyConstraints flag) { return HasFlag(want.constraints, flag) ? 0.0 : 1.0; };
     body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
                                     free(RigidbodyConstraints::FreezePositionZ)));
@@ -789,6 +828,7 @@ void PhysicsSystem::SyncSingle(BodyRecord& r) {
         _scratchColliders.push_back(&c);
         return;
     }
+    if (c.material() != c._link.material) ApplyMaterial(r);
     Transform& t = c.transform();
     const bool moved = t.version() != c._link.version;
     const bool changed = c.DescribeShape() != c._link.shape || c.gameObject().layer != c._link.layer;
@@ -865,6 +905,7 @@ void PhysicsSystem::SyncRigid(BodyRecord& r) {
             continue;
         }
         if (c->DescribeShape() != c->_link.shape || c->gameObject().layer != c->_link.layer) reshape = true;
+        if (c->material() != c->_link.material) ApplyMaterial(r);
         Transform& ct = c->transform();
         if (ct.version() == c->_link.version) continue;
         if (!haveBodyPose) {
@@ -984,13 +1025,12 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     Flush();
     Segment s;
     if (!MakeSegment(origin, direction, maxDistance, s)) return false;
-    detail::ClosestRayCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers));
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    _dynamics->rayTest(s.from, s.to, cb);
-    if (cb.collider == nullptr) return false;
+    detail::RayWalker walker(MakeFilter(layerMask, triggers, queriesHitTriggers), s.from, s.to, s.length, nullptr);
+    _broadphase->rayTest(s.from, s.to, walker);
+    if (walker.collider == nullptr) return false;
     if (hit != nullptr)
-        *hit = detail::MakeHit(cb.collider, cb.m_collisionObject, s.from.lerp(s.to, cb.m_closestHitFraction), cb.normal,
-                               float(cb.m_closestHitFraction) * s.length);
+        *hit = detail::MakeHit(walker.collider, walker.object, s.from + (s.to - s.from) / s.length * walker.distance,
+                               walker.normal, float(walker.distance));
     return true;
 }
 
@@ -1001,9 +1041,8 @@ int PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     Segment s;
     if (!MakeSegment(origin, direction, maxDistance, s)) return 0;
     detail::HitSink sink(results, grow);
-    detail::AllRayCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers), sink, s.from, s.to, s.length);
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    _dynamics->rayTest(s.from, s.to, cb);
+    detail::RayWalker walker(MakeFilter(layerMask, triggers, queriesHitTriggers), s.from, s.to, s.length, &sink);
+    _broadphase->rayTest(s.from, s.to, walker);
     return sink.Finish();
 }
 

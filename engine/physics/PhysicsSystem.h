@@ -51,6 +51,9 @@ public:
     void SetGravity(const glm::vec3& gravity);
     /// Whether queries with QueryTriggerInteraction::UseGlobal report trigger colliders.
     bool queriesHitTriggers = true;
+    /// Constraint solver passes per step (20 by default; fewer is cheaper and looser).
+    int solverIterations() const;
+    void SetSolverIterations(int iterations);
 
     /// Layers a and b stop (or start again) colliding and reporting contacts with each other.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -108,6 +111,7 @@ private:
     void Bind(Collider& collider);
     void Unbind(Collider& collider, bool requeue);
     void RebuildRigid(detail::BodyRecord& record);
+    void ApplyMaterial(detail::BodyRecord& record);
     void PlaceSingle(detail::BodyRecord& record);
     void ApplyFields(detail::BodyRecord& record, bool force);
     void TryConnect(Joint& joint);

@@ -59,6 +59,9 @@ Ragdoll::Ragdoll(const Ragdoll& other)
       muscleLayer(other.muscleLayer),
       muscleDrag(other.muscleDrag),
       muscleAngularDrag(other.muscleAngularDrag),
+      muscleRollingFriction(other.muscleRollingFriction),
+      deadSleepThreshold(other.deadSleepThreshold),
+      muscleSleepThreshold(other.muscleSleepThreshold),
       puppetName(other.puppetName),
       createMissingBones(other.createMissingBones) {}
 
@@ -122,6 +125,7 @@ bool Ragdoll::Build() {
         body->drag = muscleDrag;
         body->angularDrag = muscleAngularDrag;
         body->isKinematic = mode == RagdollMode::Kinematic;
+        body->sleepThreshold = mode == RagdollMode::Dead ? deadSleepThreshold : muscleSleepThreshold;
 
         // A collider authored on the muscle's object is kept as it is.
         Collider* collider = go.GetComponent<Collider>();
@@ -149,6 +153,7 @@ bool Ragdoll::Build() {
                 }
             }
             collider->center = d.center;
+            collider->rollingFriction = muscleRollingFriction;
         }
 
         Joint* joint = go.GetComponent<Joint>();
@@ -234,6 +239,7 @@ void Ragdoll::ApplyMode() {
         Rigidbody* body = m.rigidbody.Get();
         if (body == nullptr) continue;
         body->isKinematic = mode == RagdollMode::Kinematic;
+        body->sleepThreshold = mode == RagdollMode::Dead ? deadSleepThreshold : muscleSleepThreshold;
         m.hasLastTarget = false;
         if (mode != RagdollMode::Kinematic) body->WakeUp();
     }

@@ -54,9 +54,14 @@ public:
     /// Seconds a muscle struck by AddHitForce takes to be pinned fully again.
     float hitRecoveryTime = 0.6f;
     int muscleLayer = Layer::Ragdoll;
-    /// Linear and angular drag of the muscles' bodies.
+    /// Linear and angular drag of the muscles' bodies, and the rolling friction of the colliders Build makes.
     float muscleDrag = 0.05f;
     float muscleAngularDrag = 2;
+    float muscleRollingFriction = 0.1f;
+    /// Sleep threshold of the muscles (J/kg) while Dead, and otherwise. A corpse settles into sleep sooner
+    /// instead of trembling on the ground.
+    float deadSleepThreshold = 0.05f;
+    float muscleSleepThreshold = 0.005f;
     /// Name of the child holding the muscle objects.
     std::string puppetName = "Puppet";
     /// Build creates bones missing below this object at their rest positions instead of reporting them.

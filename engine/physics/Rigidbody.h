@@ -37,6 +37,8 @@ public:
     /// False: the body collides with nothing (queries still find its colliders).
     bool detectCollisions = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    /// Kinetic energy per kilogram (J/kg) below which the body may fall asleep after a while.
+    float sleepThreshold = 0.005f;
 
     /// Metres per second.
     glm::vec3 velocity() const;
@@ -83,7 +85,7 @@ private:
     friend class PhysicsSystem;
 
     struct Applied {
-        float mass = -1, drag = -1, angularDrag = -1;
+        float mass = -1, drag = -1, angularDrag = -1, sleepThreshold = -1;
         bool useGravity = false, isKinematic = false, detectCollisions = true;
         RigidbodyConstraints constraints = RigidbodyConstraints::None;
     };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/BodyRecord.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/RayShapes.h"
 
 namespace engine::detail {
 namespace {
@@ -82,25 +85,48 @@ RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const bt
     return hit;
 }
 
-btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
-    Collider* c = filter.Resolve(result.m_collisionObject, result.m_localShapeInfo);
-    if (c == nullptr || result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = result.m_hitFraction;
-    m_collisionObject = result.m_collisionObject;
-    collider = c;
-    normal = WorldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace);
-    return result.m_hitFraction;
+RayWalker::RayWalker(const QueryFilter& filter, const btVector3& from, const btVector3& to, btScalar length,
+                     HitSink* sink)
+    : distance(length), _filter(filter), _from(from), _length(length), _sink(sink) {
+    _direction = (to - from) / length;
+    for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = _direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / _direction[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = length;
 }
 
-btScalar AllRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
-    Collider* c = filter.Resolve(result.m_collisionObject, result.m_localShapeInfo);
-    if (c == nullptr) return m_closestHitFraction;
-    m_collisionObject = result.m_collisionObject;
-    const btVector3 point = rayFrom.lerp(rayTo, result.m_hitFraction);
-    sink.Add(MakeHit(c, result.m_collisionObject, point,
-                     WorldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace),
-                     float(result.m_hitFraction) * rayLength));
-    return m_closestHitFraction;
+bool RayWalker::process(const btBroadphaseProxy* proxy) {
+    if (!_filter.Accepts(proxy)) return true;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* record = static_cast<const BodyRecord*>(obj->getUserPointer());
+    if (record == nullptr || record->colliders.empty()) return true;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (record->kind == BodyKind::Rigid) {
+        const auto& compound = static_cast<const btCompoundShape&>(*shape);
+        const int children = std::min(compound.getNumChildShapes(), int(record->colliders.size()));
+        for (int i = 0; i < children; ++i)
+            Test(obj, record->colliders[std::size_t(i)], *compound.getChildShape(i),
+                 obj->getWorldTransform() * compound.getChildTransform(i));
+    } else {
+        Test(obj, record->colliders.front(), *shape, obj->getWorldTransform());
+    }
+    return true;
+}
+
+void RayWalker::Test(const btCollisionObject* obj, Collider* c, const btCollisionShape& shape, const btTransform& pose) {
+    const int layer = c->gameObject().layer;
+    if (layer < 0 || layer >= 32 || ((_filter.layerMask >> layer) & 1) == 0) return;
+    RayEntry entry;
+    if (!RayEnters(shape, pose, _from, _direction, _sink != nullptr ? _length : distance, entry)) return;
+    if (_sink != nullptr) {
+        _sink->Add(MakeHit(c, obj, _from + _direction * entry.distance, entry.normal, float(entry.distance)));
+        return;
+    }
+    distance = entry.distance;
+    normal = entry.normal;
+    collider = c;
+    object = obj;
 }
 
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {

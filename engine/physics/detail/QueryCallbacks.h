@@ -36,26 +36,25 @@ private:
 RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const btVector3& point, const btVector3& normal,
                    float distance);
 
-struct ClosestRayCallback final : btCollisionWorld::RayResultCallback {
-    explicit ClosestRayCallback(const QueryFilter& f) : filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+/// Walks Bullet's broadphase along a ray and tests every collider on the way exactly (colliders are only
+/// boxes, spheres and capsules). Keeps the nearest hit, or hands every hit to a sink.
+class RayWalker final : public btBroadphaseRayCallback {
+public:
+    RayWalker(const QueryFilter& filter, const btVector3& from, const btVector3& to, btScalar length, HitSink* sink);
+    bool process(const btBroadphaseProxy* proxy) override;
 
-    QueryFilter filter;
     Collider* collider = nullptr;
+    const btCollisionObject* object = nullptr;
+    btScalar distance;
     btVector3 normal{0, 0, 0};
-};
 
-struct AllRayCallback final : btCollisionWorld::RayResultCallback {
-    AllRayCallback(const QueryFilter& f, HitSink& s, const btVector3& from, const btVector3& to, float length)
-        : filter(f), sink(s), rayFrom(from), rayTo(to), rayLength(length) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+private:
+    void Test(const btCollisionObject* object, Collider* collider, const btCollisionShape& shape, const btTransform& pose);
 
-    QueryFilter filter;
-    HitSink& sink;
-    btVector3 rayFrom, rayTo;
-    float rayLength;
+    QueryFilter _filter;
+    btVector3 _from, _direction;
+    btScalar _length;
+    HitSink* _sink;
 };
 
 struct ClosestSweepCallback final : btCollisionWorld::ConvexResultCallback {

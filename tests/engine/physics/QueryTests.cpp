@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/detail/BodyRecord.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/physics/PhysicsScene.h"
@@ -330,3 +337,67 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {0, 0, 9}, {0, 0, 1.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The wrapper tests rays against boxes, spheres and capsules itself; Bullet's own (precise) ray test on
+// the same world must agree on every ray that does not start inside a collider.
+TEST(RayAgreement, WrapperAndBulletFindTheSameFirstHit) {
+    World world;
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> pos(-6, 6), size(0.2f, 1.5f), angle(0, 360);
+    for (int i = 0; i < 60; ++i) {
+        GameObject& go = MakeObject(world, "c" + std::to_string(i), {pos(rng), pos(rng), pos(rng)});
+        go.transform().SetEulerAngles({angle(rng), angle(rng), angle(rng)});
+        if (i % 4 == 0) go.transform().SetLocalScale({size(rng), size(rng), size(rng)});
+        switch (i % 3) {
+            case 0: go.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)}; break;
+            case 1: go.AddComponent<SphereCollider>().radius = size(rng) / 2; break;
+            default: {
+                auto& c = go.AddComponent<CapsuleCollider>();
+                c.radius = size(rng) / 3;
+                c.height = size(rng) * 2;
+                c.direction = i % 9 == 2 ? 0 : i % 9 == 5 ? 2 : 1;
+                break;
+            }
+        }
+        if (i % 5 == 0) go.AddComponent<Rigidbody>().isKinematic = true;
+    }
+    Step(world);
+    btDiscreteDynamicsWorld& bullet = world.GetSystem<PhysicsSystem>().bulletWorld();
+    int compared = 0;
+    for (int i = 0; i < 400; ++i) {
+        const glm::vec3 from{pos(rng) * 2, pos(rng) * 2, pos(rng) * 2};
+        const glm::vec3 dir = glm::normalize(glm::vec3{pos(rng), pos(rng), pos(rng)} - from);
+        const glm::vec3 to = from + dir * 40.f;
+        btCollisionWorld::ClosestRayResultCallback cb(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        bullet.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+        bool startsInside = false;
+        for (Collider* c : world.FindObjectsOfType<Collider>()) startsInside |= c->ClosestPoint(from) == from;
+        if (startsInside) continue;
+        RaycastHit hit;
+        const bool found = Physics::Raycast(world, from, dir, hit, 40);
+        ASSERT_EQ(found, cb.hasHit()) << "ray " << i;
+        if (!found) continue;
+        ++compared;
+        const auto* record = static_cast<const detail::BodyRecord*>(cb.m_collisionObject->getUserPointer());
+        EXPECT_TRUE(std::find(record->colliders.begin(), record->colliders.end(), hit.collider) != record->colliders.end())
+            << "ray " << i;
+        const float bulletDistance = float(cb.m_closestHitFraction) * 40;
+        if (hit.collider->DescribeShape().kind == detail::ShapeKind::Box) {
+            // Bullet rounds box edges by its collision margin; the wrapper's boxes keep sharp edges. The hit
+            // must lie on the box's surface, entering it, no later than Bullet's.
+            EXPECT_NEAR(glm::length(hit.collider->ClosestPoint(hit.point) - hit.point), 0, 1e-3f) << "ray " << i;
+            EXPECT_GT(glm::length(hit.collider->ClosestPoint(hit.point - dir * 1e-2f) - (hit.point - dir * 1e-2f)), 1e-5f)
+                << "ray " << i << " was already inside before the hit";
+            EXPECT_LE(hit.distance, bulletDistance + 2e-3f) << "ray " << i;
+            EXPECT_GE(hit.distance, bulletDistance - 0.07f) << "ray " << i;
+            continue;
+        }
+        EXPECT_NEAR(hit.distance, bulletDistance, 3e-3f) << "ray " << i;  // GJK's own tolerance
+        EXPECT_NEAR(glm::length(hit.normal - glm::vec3(float(cb.m_hitNormalWorld.x()), float(cb.m_hitNormalWorld.y()),
+                                                       float(cb.m_hitNormalWorld.z()))),
+                    0, 2e-2f)
+            << "ray " << i;
+    }
+    EXPECT_GT(compared, 100);
+}
