@@ -46,8 +46,12 @@ struct RayScene {
             go.transform().SetPosition({pos(rng), height(rng), pos(rng)});
             go.transform().SetEulerAngles({0, pos(rng) * 3.6f, 0});
             switch (i % 3) {
-                case 0: go.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)}; break;
-                case 1: go.AddComponent<SphereCollider>().radius = size(rng) / 2; break;
+                case 0:
+                    go.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)};
+                    break;
+                case 1:
+                    go.AddComponent<SphereCollider>().radius = size(rng) / 2;
+                    break;
                 default: {
                     auto& c = go.AddComponent<CapsuleCollider>();
                     c.radius = size(rng) / 4;
@@ -146,7 +150,9 @@ int main(int argc, char** argv) {
     struct Collect : benchmark::ConsoleReporter {
         std::map<std::string, double> ns;
         void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1);
+            for (auto& r : runs)
+                ns[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1);
             ConsoleReporter::ReportRuns(runs);
         }
     } reporter;
@@ -158,7 +164,8 @@ int main(int argc, char** argv) {
     ratio("BM_WrapperRaycast", "BM_BulletRayTest");
     if (reporter.ns.count("BM_FixedStep32Ragdolls")) {
         const double ms = reporter.ns["BM_FixedStep32Ragdolls"] / 1e6;
-        std::printf("fixed step of 32 active ragdolls = %.3f ms (%.0f%% of a 16.67 ms frame)\n", ms, ms / 16.667 * 100);
+        std::printf("fixed step of 32 active ragdolls = %.3f ms (%.0f%% of a 16.67 ms frame)\n", ms,
+                    ms / 16.667 * 100);
     }
     benchmark::Shutdown();
     return 0;

@@ -10,7 +10,9 @@ Collider::~Collider() {
     if (_link.system != nullptr) _link.system->Unregister(*this);
 }
 
-void Collider::OnEnable() { world().GetSystem<PhysicsSystem>().Register(*this); }
+void Collider::OnEnable() {
+    world().GetSystem<PhysicsSystem>().Register(*this);
+}
 
 void Collider::OnDisable() {
     if (_link.system != nullptr) _link.system->Unregister(*this);

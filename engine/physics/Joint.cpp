@@ -10,7 +10,9 @@ Joint::~Joint() {
     if (_link.system != nullptr) _link.system->Unregister(*this);
 }
 
-void Joint::OnEnable() { world().GetSystem<PhysicsSystem>().Register(*this); }
+void Joint::OnEnable() {
+    world().GetSystem<PhysicsSystem>().Register(*this);
+}
 
 void Joint::OnDisable() {
     if (_link.system != nullptr) _link.system->Unregister(*this);

@@ -27,17 +27,18 @@ public:
 
     /// True when the ray hits a collider within maxDistance. A ray that starts inside a collider does not
     /// hit that collider.
-    static bool Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance = Infinity,
-                        int layerMask = DefaultRaycastLayers,
+    static bool Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
+                        float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The nearest hit goes into `hit`.
     static bool Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Every collider along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(World& world, const glm::vec3& origin, const glm::vec3& direction,
-                                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance = Infinity,
+        int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The nearest hits that fit into `results`, nearest first; returns how many were written.
     static int RaycastNonAlloc(World& world, const glm::vec3& origin, const glm::vec3& direction,
                                std::span<RaycastHit> results, float maxDistance = Infinity,
@@ -46,21 +47,22 @@ public:
 
     /// Sweeps a sphere along the ray; colliders the sphere already overlaps at the origin are not hits.
     static bool SphereCast(World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,
-                           RaycastHit& hit, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                           RaycastHit& hit, float maxDistance = Infinity,
+                           int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static std::vector<RaycastHit> SphereCastAll(World& world, const glm::vec3& origin, float radius,
-                                                 const glm::vec3& direction, float maxDistance = Infinity,
-                                                 int layerMask = DefaultRaycastLayers,
-                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static int SphereCastNonAlloc(World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                  std::span<RaycastHit> results, float maxDistance = Infinity,
-                                  int layerMask = DefaultRaycastLayers,
+    static std::vector<RaycastHit> SphereCastAll(
+        World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,
+        float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static int SphereCastNonAlloc(World& world, const glm::vec3& origin, float radius,
+                                  const glm::vec3& direction, std::span<RaycastHit> results,
+                                  float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     /// Colliders touching or inside the sphere.
-    static std::vector<Collider*> OverlapSphere(World& world, const glm::vec3& position, float radius,
-                                                int layerMask = AllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        World& world, const glm::vec3& position, float radius, int layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The same into the caller's buffer, without allocating; stops when it is full and returns the count.
     static int OverlapSphereNonAlloc(World& world, const glm::vec3& position, float radius,
                                      std::span<Collider*> results, int layerMask = AllLayers,

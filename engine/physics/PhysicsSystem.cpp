@@ -16,7 +16,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DbvtWalk.h"
-#include "engine/physics/detail/QueryCallbacks.h"
+#include "engine/physics/detail/WorldQueries.h"
 
 namespace engine {
 
@@ -29,8 +29,6 @@ using detail::ToGlm;
 namespace {
 
 constexpr float kPoseEpsilon = 1e-5f;
-// Bullet needs finite rays; nothing in a level is this far away.
-constexpr float kMaxQueryDistance = 1e5f;
 
 template <class T>
 void EraseValue(std::vector<T>& list, const T& value) {
@@ -49,7 +47,9 @@ bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) {
     return d.x <= kPoseEpsilon && d.y <= kPoseEpsilon && d.z <= kPoseEpsilon;
 }
 
-bool NearlyEqual(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1 - kPoseEpsilon; }
+bool NearlyEqual(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) >= 1 - kPoseEpsilon;
+}
 
 glm::vec3 SafeNormal(const glm::vec3& v, const glm::vec3& fallback) {
     const float len = glm::length(v);
@@ -68,8 +68,10 @@ void RigidPose(const BodyRecord& r, glm::vec3& position, glm::quat& rotation) {
 struct PhysicsSystem::PairFilter final : btOverlapFilterCallback {
     const PhysicsSystem* system = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        auto* a =
+            static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b =
+            static_cast<BodyRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         return a != nullptr && b != nullptr && system->PairAllowed(*a, *b);
     }
 };
@@ -100,6 +102,7 @@ PhysicsSystem::PhysicsSystem(World& world) : _world(world) {
     _pairFilter->system = this;
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
     _contacts = std::make_unique<detail::ContactTracker>();
+    _queries = std::make_unique<detail::WorldQueries>(*_dynamics, *_broadphase);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -131,6 +134,7 @@ PhysicsSystem::~PhysicsSystem() {
     for (Rigidbody* b : _pendingBodies) b->_link.system = nullptr, b->_link.pending = false;
     for (Joint* j : _pendingJoints) j->_link.system = nullptr, j->_link.pending = false;
     _records.clear();
+    _queries.reset();
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
     _dynamics.reset();
     _solver.reset();
@@ -169,7 +173,9 @@ void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
 }
 
-bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
+bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayersCollide(a, b);
+}
 
 bool PhysicsSystem::LayersCollide(int a, int b) const {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
@@ -192,9 +198,13 @@ bool PhysicsSystem::PairAllowed(const BodyRecord& a, const BodyRecord& b) const 
     return (a.isTrigger || b.isTrigger) && (a.rigidbody != nullptr || b.rigidbody != nullptr);
 }
 
-int PhysicsSystem::BodyCount() const { return _dynamics->getNumCollisionObjects(); }
+int PhysicsSystem::BodyCount() const {
+    return _dynamics->getNumCollisionObjects();
+}
 
-int PhysicsSystem::solverIterations() const { return _dynamics->getSolverInfo().m_numIterations; }
+int PhysicsSystem::solverIterations() const {
+    return _dynamics->getSolverInfo().m_numIterations;
+}
 
 void PhysicsSystem::SetSolverIterations(int iterations) {
     _dynamics->getSolverInfo().m_numIterations = std::max(iterations, 1);
@@ -302,7 +312,8 @@ void PhysicsSystem::DestroyRecord(BodyRecord& r) {
         r.rigidbody->_link.record = nullptr;
         _bodyObjects.erase(&r.rigidbody->gameObject());
         EraseValue(_rigidOrder, &r);
-    } else if (r.kind == BodyKind::Trigger && r.rigidbody != nullptr && r.rigidbody->_link.record != nullptr) {
+    } else if (r.kind == BodyKind::Trigger && r.rigidbody != nullptr &&
+               r.rigidbody->_link.record != nullptr) {
         EraseValue(r.rigidbody->_link.record->riders, &r);
     }
     if (r.shapeDirty) EraseValue(_dirtyShapes, &r);
@@ -409,7 +420,8 @@ void PhysicsSystem::Bind(Collider& c) {
     r.colliders.push_back(&c);
     r.object = std::make_unique<btCollisionObject>();
     r.object->setUserPointer(&r);
-    int flags = r.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = r.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                           : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     r.isTrigger = c.isTrigger;
@@ -503,7 +515,8 @@ void PhysicsSystem::RebuildRigid(BodyRecord& r) {
     RemoveFromWorld(r);
 
     auto& compound = static_cast<btCompoundShape&>(*r.shape);
-    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     r.childShapes.clear();
 
     Transform& t = rb.transform();
@@ -594,14 +607,15 @@ void PhysicsSystem::ApplyFields(BodyRecord& r, bool force) {
     want.constraints = rb.constraints;
     want.sleepThreshold = std::max(rb.sleepThreshold, 0.f);
     Rigidbody::Applied& applied = rb._link.applied;
-    const bool same = want.mass == applied.mass && want.drag == applied.drag &&
-                      want.sleepThreshold == applied.sleepThreshold &&
-                      want.angularDrag == applied.angularDrag && want.useGravity == applied.useGravity &&
-                      want.isKinematic == applied.isKinematic && want.detectCollisions == applied.detectCollisions &&
-                      want.constraints == applied.constraints;
+    const bool same =
+        want.mass == applied.mass && want.drag == applied.drag &&
+        want.sleepThreshold == applied.sleepThreshold && want.angularDrag == applied.angularDrag &&
+        want.useGravity == applied.useGravity && want.isKinematic == applied.isKinematic &&
+        want.detectCollisions == applied.detectCollisions && want.constraints == applied.constraints;
     if (same && !force) return;
     // The broadphase and Bullet's body lists depend on these two.
-    const bool readd = r.inWorld && (want.isKinematic != r.kinematic || want.detectCollisions != r.detectCollisions);
+    const bool readd =
+        r.inWorld && (want.isKinematic != r.kinematic || want.detectCollisions != r.detectCollisions);
     if (readd) RemoveFromWorld(r);
 
     btRigidBody* body = r.body();
@@ -627,9 +641,11 @@ void PhysicsSystem::ApplyFields(BodyRecord& r, bool force) {
     const float gyration = std::sqrt(std::max((r.inertia.x + r.inertia.y + r.inertia.z) / 3, 1e-6f));
     body->setSleepingThresholds(speed, speed / gyration);
     auto free = [&](RigidbodyConstraints flag) { return HasFlag(want.constraints, flag) ? 0.0 : 1.0; };
-    body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+    body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                    free(RigidbodyConstraints::FreezePositionY),
                                     free(RigidbodyConstraints::FreezePositionZ)));
-    body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+    body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                     free(RigidbodyConstraints::FreezeRotationY),
                                      free(RigidbodyConstraints::FreezeRotationZ)));
     if (want.isKinematic != r.kinematic && !want.isKinematic) body->activate(true);
     r.kinematic = want.isKinematic;
@@ -659,7 +675,8 @@ void PhysicsSystem::TryConnect(Joint& j) {
         const glm::vec3 axis = SafeNormal(jt.TransformDirection(j.axis), {1, 0, 0});
         glm::vec3 swing = jt.TransformDirection(j.swingAxis);
         swing = swing - axis * glm::dot(swing, axis);
-        if (glm::length(swing) < 1e-4f) swing = glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3{0, 1, 0} : glm::vec3{1, 0, 0});
+        if (glm::length(swing) < 1e-4f)
+            swing = glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3{0, 1, 0} : glm::vec3{1, 0, 0});
         swing = glm::normalize(swing);
         glm::mat3 frame;
         if (j.type == JointType::ConeTwist) {
@@ -684,8 +701,9 @@ void PhysicsSystem::TryConnect(Joint& j) {
         link.framesSet = true;
     }
     const btTransform frameSelf(ToBt(link.selfRotation), ToBt(link.selfPosition - a->centerOfMass));
-    const btTransform frameOther(ToBt(link.otherRotation),
-                                 ToBt(b != nullptr ? link.otherPosition - b->centerOfMass : link.otherPosition));
+    const btTransform frameOther(
+        ToBt(link.otherRotation),
+        ToBt(b != nullptr ? link.otherPosition - b->centerOfMass : link.otherPosition));
     btRigidBody& bodyOther = b != nullptr ? *b->body() : btTypedConstraint::getFixedBody();
 
     auto record = std::make_unique<JointRecord>();
@@ -790,7 +808,9 @@ void PhysicsSystem::Prepare(Rigidbody& rb) {
 
 // ---- transform sync ------------------------------------------------------------------------------
 
-void PhysicsSystem::SyncTransforms() { SyncBodies(); }
+void PhysicsSystem::SyncTransforms() {
+    SyncBodies();
+}
 
 void PhysicsSystem::SyncBodies() {
     Flush();
@@ -914,8 +934,10 @@ void PhysicsSystem::SyncRigid(BodyRecord& r) {
             haveBodyPose = true;
         }
         const glm::vec3 scale = ct.lossyScale();
-        const detail::WorldShape ws = detail::MakeWorldShape(c->_link.shape, ct.position(), ct.rotation(), scale);
-        if (scale != c->_link.scale || !NearlyEqual(bodyInverse * (ws.center - bodyPosition), c->_link.localPosition) ||
+        const detail::WorldShape ws =
+            detail::MakeWorldShape(c->_link.shape, ct.position(), ct.rotation(), scale);
+        if (scale != c->_link.scale ||
+            !NearlyEqual(bodyInverse * (ws.center - bodyPosition), c->_link.localPosition) ||
             !NearlyEqual(glm::normalize(bodyInverse * ws.rotation), c->_link.localRotation)) {
             reshape = true;
         } else {
@@ -959,7 +981,8 @@ void PhysicsSystem::WriteBack() {
         RigidPose(*r, position, rotation);
         rb.transform().SetPositionAndRotation(position, rotation);
         for (BodyRecord* rider : r->riders)
-            rider->object->setWorldTransform(ToBt(position + rotation * rider->riderPosition, rotation * rider->riderRotation));
+            rider->object->setWorldTransform(
+                ToBt(position + rotation * rider->riderPosition, rotation * rider->riderRotation));
     }
     // Only now: writing a parent body moves its children, whose versions must include that.
     for (BodyRecord* r : _rigidOrder) MarkSynced(*r);
@@ -975,9 +998,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
         r->stepVelocity = ToGlm(body->getLinearVelocity());
         r->stepAngularVelocity = ToGlm(body->getAngularVelocity());
     }
-    _inStep = true;
     _dynamics->stepSimulation(dt, 0);
-    _inStep = false;
     for (BodyRecord* r : _rigidOrder) {
         if (!r->kinematic) continue;
         const btRigidBody* body = r->body();
@@ -990,120 +1011,49 @@ void PhysicsSystem::OnFixedStep(float dt) {
     _contacts->Collect(*_dispatcher);
     _contacts->Dispatch();
 }
-
 // ---- queries -------------------------------------------------------------------------------------
 
-namespace {
-
-struct Segment {
-    btVector3 from, to;
-    float length = 0;
-};
-
-// False for rays that cannot hit anything (zero or non-finite direction, no length).
-bool MakeSegment(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, Segment& out) {
-    const float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0) || !std::isfinite(length)) return false;
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
-    out.length = std::min(maxDistance, kMaxQueryDistance);
-    out.from = ToBt(origin);
-    out.to = ToBt(origin + direction / length * out.length);
-    return true;
-}
-
-detail::QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers, bool global) {
+detail::QueryFilter PhysicsSystem::Filter(int layerMask, QueryTriggerInteraction triggers) const {
     detail::QueryFilter f;
     f.layerMask = layerMask;
-    f.hitTriggers = triggers == QueryTriggerInteraction::Collide || (triggers == QueryTriggerInteraction::UseGlobal && global);
+    f.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                    (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     return f;
 }
 
-}  // namespace
-
-bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
-                            int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
+                            float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     Flush();
-    Segment s;
-    if (!MakeSegment(origin, direction, maxDistance, s)) return false;
-    detail::RayWalker walker(MakeFilter(layerMask, triggers, queriesHitTriggers), s.from, s.to, s.length, nullptr);
-    _broadphase->rayTest(s.from, s.to, walker);
-    if (walker.collider == nullptr) return false;
-    if (hit != nullptr)
-        *hit = detail::MakeHit(walker.collider, walker.object, s.from + (s.to - s.from) / s.length * walker.distance,
-                               walker.normal, float(walker.distance));
-    return true;
+    return _queries->Raycast(origin, direction, hit, maxDistance, Filter(layerMask, triggers));
 }
 
-int PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> results,
-                              std::vector<RaycastHit>* grow, float maxDistance, int layerMask,
-                              QueryTriggerInteraction triggers) {
+int PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                              std::span<RaycastHit> results, std::vector<RaycastHit>* grow, float maxDistance,
+                              int layerMask, QueryTriggerInteraction triggers) {
     Flush();
-    Segment s;
-    if (!MakeSegment(origin, direction, maxDistance, s)) return 0;
-    detail::HitSink sink(results, grow);
-    detail::RayWalker walker(MakeFilter(layerMask, triggers, queriesHitTriggers), s.from, s.to, s.length, &sink);
-    _broadphase->rayTest(s.from, s.to, walker);
-    return sink.Finish();
+    return _queries->RaycastAll(origin, direction, results, grow, maxDistance, Filter(layerMask, triggers));
 }
 
-bool PhysicsSystem::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
-                               float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsSystem::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                               RaycastHit* hit, float maxDistance, int layerMask,
+                               QueryTriggerInteraction triggers) {
     Flush();
-    Segment s;
-    if (!(radius > 0) || !MakeSegment(origin, direction, maxDistance, s)) return false;
-    btSphereShape sphere(radius);
-    detail::ClosestSweepCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers));
-    _dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), s.from),
-                               btTransform(btQuaternion::getIdentity(), s.to), cb, 0);
-    if (cb.collider == nullptr) return false;
-    if (hit != nullptr)
-        *hit = detail::MakeHit(cb.collider, cb.object, cb.point, cb.normal, float(cb.m_closestHitFraction) * s.length);
-    return true;
+    return _queries->SphereCast(origin, radius, direction, hit, maxDistance, Filter(layerMask, triggers));
 }
 
 int PhysicsSystem::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                 std::span<RaycastHit> results, std::vector<RaycastHit>* grow, float maxDistance,
-                                 int layerMask, QueryTriggerInteraction triggers) {
+                                 std::span<RaycastHit> results, std::vector<RaycastHit>* grow,
+                                 float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     Flush();
-    Segment s;
-    if (!(radius > 0) || !MakeSegment(origin, direction, maxDistance, s)) return 0;
-    btSphereShape sphere(radius);
-    detail::HitSink sink(results, grow);
-    detail::AllSweepCallback cb(MakeFilter(layerMask, triggers, queriesHitTriggers), sink, s.length);
-    _dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), s.from),
-                               btTransform(btQuaternion::getIdentity(), s.to), cb, 0);
-    return sink.Finish();
+    return _queries->SphereCastAll(origin, radius, direction, results, grow, maxDistance,
+                                   Filter(layerMask, triggers));
 }
 
 int PhysicsSystem::OverlapSphere(const glm::vec3& position, float radius, std::span<Collider*> results,
-                                 std::vector<Collider*>* grow, int layerMask, QueryTriggerInteraction triggers) {
+                                 std::vector<Collider*>* grow, int layerMask,
+                                 QueryTriggerInteraction triggers) {
     Flush();
-    if (!(radius >= 0) || !std::isfinite(radius)) return 0;
-    const detail::QueryFilter filter = MakeFilter(layerMask, triggers, queriesHitTriggers);
-    const btVector3 min = ToBt(position - glm::vec3(radius)), max = ToBt(position + glm::vec3(radius));
-    std::size_t count = 0;
-    const float radiusSquared = radius * radius;
-    detail::ForEachProxyInAabb(*_broadphase, min, max, [&](btDbvtProxy* proxy) {
-        if (grow == nullptr && count >= results.size()) return;
-        if (!filter.Accepts(proxy)) return;
-        const auto* record = static_cast<const BodyRecord*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        if (record == nullptr) return;
-        for (Collider* c : record->colliders) {
-            const int layer = c->gameObject().layer;
-            if (layer < 0 || layer >= 32 || ((layerMask >> layer) & 1) == 0) continue;
-            const glm::vec3 d = c->ClosestPoint(position) - position;
-            if (glm::dot(d, d) > radiusSquared) continue;
-            if (grow != nullptr) {
-                grow->push_back(c);
-            } else if (count < results.size()) {
-                results[count] = c;
-            } else {
-                return;
-            }
-            ++count;
-        }
-    });
-    return static_cast<int>(count);
+    return _queries->OverlapSphere(position, radius, results, grow, Filter(layerMask, triggers));
 }
 
 }  // namespace engine

@@ -29,7 +29,9 @@ class Rigidbody;
 namespace detail {
 struct BodyRecord;
 struct JointRecord;
+struct QueryFilter;
 class ContactTracker;
+class WorldQueries;
 }  // namespace detail
 
 /// The bridge between Bullet and the object model, one per World (World::GetSystem<PhysicsSystem>()).
@@ -68,12 +70,13 @@ public:
                  int layerMask, QueryTriggerInteraction triggers);
     /// Every collider along the ray, nearest first. `results` keeps the nearest ones that fit.
     int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> results,
-                   std::vector<RaycastHit>* grow, float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+                   std::vector<RaycastHit>* grow, float maxDistance, int layerMask,
+                   QueryTriggerInteraction triggers);
     bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
                     float maxDistance, int layerMask, QueryTriggerInteraction triggers);
-    int SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, std::span<RaycastHit> results,
-                      std::vector<RaycastHit>* grow, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers);
+    int SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                      std::span<RaycastHit> results, std::vector<RaycastHit>* grow, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers);
     /// Colliders touching or inside the sphere, in no particular order; stops when `results` is full.
     int OverlapSphere(const glm::vec3& position, float radius, std::span<Collider*> results,
                       std::vector<Collider*>* grow, int layerMask, QueryTriggerInteraction triggers);
@@ -89,7 +92,6 @@ private:
     friend class Joint;
     friend class detail::ContactTracker;
     struct PairFilter;
-    struct Queries;
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
@@ -125,6 +127,7 @@ private:
     void WriteBack();
     void MarkSynced(detail::BodyRecord& record);
     void WakeInAabb(const btVector3& min, const btVector3& max);
+    detail::QueryFilter Filter(int layerMask, QueryTriggerInteraction triggers) const;
 
     World& _world;
     glm::vec3 _gravity{0, -9.81f, 0};
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     std::unique_ptr<PairFilter> _pairFilter;
     std::unique_ptr<detail::ContactTracker> _contacts;
+    std::unique_ptr<detail::WorldQueries> _queries;
 
     std::vector<std::unique_ptr<detail::BodyRecord>> _records;
     std::vector<std::unique_ptr<detail::JointRecord>> _joints;
@@ -152,7 +156,6 @@ private:
     bool _dirty = false;
     bool _orderDirty = false;
     bool _readdAll = false;
-    bool _inStep = false;
 };
 
 }  // namespace engine

@@ -97,20 +97,23 @@ bool Ragdoll::Build() {
         if (!d.parent.empty()) {
             parent = FindMuscle(d.parent);
             if (parent < 0) {
-                Debug::LogError(where + " hangs from '" + d.parent + "', which is not an earlier muscle; left out");
+                Debug::LogError(where + " hangs from '" + d.parent +
+                                "', which is not an earlier muscle; left out");
                 continue;
             }
         }
         Transform* bone = FindBone(d, puppet);
         if (bone == nullptr) {
             if (!createMissingBones) {
-                Debug::LogError(where + ": bone '" + (d.bone.empty() ? d.name : d.bone) + "' not found; left out");
+                Debug::LogError(where + ": bone '" + (d.bone.empty() ? d.name : d.bone) +
+                                "' not found; left out");
                 continue;
             }
             Transform* holder = parent >= 0 ? _muscles[std::size_t(parent)].target.Get() : &transform();
             const std::string& path = d.bone.empty() ? d.name : d.bone;
             const auto slash = path.rfind('/');
-            bone = &w.CreateGameObject(slash == std::string::npos ? path : path.substr(slash + 1), holder).transform();
+            bone = &w.CreateGameObject(slash == std::string::npos ? path : path.substr(slash + 1), holder)
+                        .transform();
             bone->SetLocalPosition(d.restPosition);
         }
 
@@ -209,7 +212,8 @@ void Ragdoll::AddHitForce(int index, const glm::vec3& impulse, const glm::vec3& 
     Muscle& hit = _muscles[std::size_t(index)];
     hit.hitPin = 0;
     // The neighbours give way by half, so the blow travels into the body.
-    if (hit.parent >= 0) _muscles[std::size_t(hit.parent)].hitPin = std::min(_muscles[std::size_t(hit.parent)].hitPin, 0.5f);
+    if (hit.parent >= 0)
+        _muscles[std::size_t(hit.parent)].hitPin = std::min(_muscles[std::size_t(hit.parent)].hitPin, 0.5f);
     for (Muscle& m : _muscles)
         if (m.parent == index) m.hitPin = std::min(m.hitPin, 0.5f);
 }
@@ -260,9 +264,14 @@ void Ragdoll::FixedUpdate() {
     const float regain = hitRecoveryTime > 0 ? dt / hitRecoveryTime : 1;
     for (Muscle& m : _muscles) m.hitPin = std::min(1.f, m.hitPin + regain);
     switch (mode) {
-        case RagdollMode::Active: Drive(dt); break;
-        case RagdollMode::Kinematic: Follow(); break;
-        case RagdollMode::Dead: break;
+        case RagdollMode::Active:
+            Drive(dt);
+            break;
+        case RagdollMode::Kinematic:
+            Follow();
+            break;
+        case RagdollMode::Dead:
+            break;
     }
 }
 
@@ -296,7 +305,8 @@ void Ragdoll::Drive(float dt) {
         const float weight = std::clamp(pinWeight * m.pinWeight * m.hitPin, 0.f, 1.f);
         if (weight > 0) {
             const glm::vec3 error = goal - position;
-            const float a = std::clamp(weight * pinStiffness / (1 + pinDistanceFalloff * glm::length(error)), 0.f, 1.f);
+            const float a =
+                std::clamp(weight * pinStiffness / (1 + pinDistanceFalloff * glm::length(error)), 0.f, 1.f);
             const float f = 1 - std::pow(1 - a, steps);
             body->AddForce(f * (goalVelocity + error / dt - body->velocity()), ForceMode::VelocityChange);
             if (m.parent < 0) {
@@ -327,7 +337,8 @@ void Ragdoll::Drive(float dt) {
             continue;
         }
         const float selfInertia = InertiaAbout(*body, rotation, axis);
-        const float parentInertia = parentBody->isKinematic ? 0 : InertiaAbout(*parentBody, parentRotation, axis);
+        const float parentInertia =
+            parentBody->isKinematic ? 0 : InertiaAbout(*parentBody, parentRotation, axis);
         if (!(selfInertia > 0)) continue;
         const float inertia = parentInertia > 0 ? 1 / (1 / selfInertia + 1 / parentInertia) : selfInertia;
         // Implicit spring-damper: stable at any stiffness; equal and opposite, so momentum is kept.

@@ -34,7 +34,9 @@ Rigidbody::~Rigidbody() {
     if (_link.system != nullptr) _link.system->Unregister(*this);
 }
 
-void Rigidbody::OnEnable() { world().GetSystem<PhysicsSystem>().Register(*this); }
+void Rigidbody::OnEnable() {
+    world().GetSystem<PhysicsSystem>().Register(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (_link.system != nullptr) _link.system->Unregister(*this);
@@ -96,10 +98,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody* body = _link.record->body();
     const float m = _link.applied.mass;
     switch (mode) {
-        case ForceMode::Force: body->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: body->applyCentralForce(ToBt(force * m)); break;
-        case ForceMode::Impulse: body->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: body->applyCentralImpulse(ToBt(force * m)); break;
+        case ForceMode::Force:
+            body->applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(ToBt(force * m));
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body->applyCentralImpulse(ToBt(force * m));
+            break;
     }
     body->activate(true);
 }
@@ -108,11 +118,15 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (Prepare() == nullptr || _link.record->kinematic) return;
     btRigidBody* body = _link.record->body();
     switch (mode) {
-        case ForceMode::Force: body->applyTorque(ToBt(torque)); break;
+        case ForceMode::Force:
+            body->applyTorque(ToBt(torque));
+            break;
         case ForceMode::Acceleration:
             body->applyTorque(ToBt(WorldInertia(*_link.record, _link.applied.mass) * torque));
             break;
-        case ForceMode::Impulse: body->applyTorqueImpulse(ToBt(torque)); break;
+        case ForceMode::Impulse:
+            body->applyTorqueImpulse(ToBt(torque));
+            break;
         case ForceMode::VelocityChange:
             body->setAngularVelocity(body->getAngularVelocity() + ToBt(torque) * body->getAngularFactor());
             break;
@@ -126,16 +140,24 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& posi
     const btVector3 arm = ToBt(position) - body->getCenterOfMassPosition();
     const float m = _link.applied.mass;
     switch (mode) {
-        case ForceMode::Force: body->applyForce(ToBt(force), arm); break;
-        case ForceMode::Acceleration: body->applyForce(ToBt(force * m), arm); break;
-        case ForceMode::Impulse: body->applyImpulse(ToBt(force), arm); break;
-        case ForceMode::VelocityChange: body->applyImpulse(ToBt(force * m), arm); break;
+        case ForceMode::Force:
+            body->applyForce(ToBt(force), arm);
+            break;
+        case ForceMode::Acceleration:
+            body->applyForce(ToBt(force * m), arm);
+            break;
+        case ForceMode::Impulse:
+            body->applyImpulse(ToBt(force), arm);
+            break;
+        case ForceMode::VelocityChange:
+            body->applyImpulse(ToBt(force * m), arm);
+            break;
     }
     body->activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& explosionPosition, float explosionRadius,
-                                  float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& explosionPosition,
+                                  float explosionRadius, float upwardsModifier, ForceMode mode) {
     if (Prepare() == nullptr || _link.record->kinematic) return;
     const glm::vec3 com = worldCenterOfMass();
     float distance = std::numeric_limits<float>::max();

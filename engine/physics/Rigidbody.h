@@ -60,7 +60,8 @@ public:
     /// A turn about world axes; VelocityChange adds radians per second directly.
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     /// A push at a world point: moves and turns the body.
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
+                            ForceMode mode = ForceMode::Force);
     /// A push away from `position`, through the centre of mass, scaled by 1 - distance / radius where the
     /// distance is measured to the nearest point of the body's colliders (nothing beyond the radius; a radius
     /// of 0 gives the full force everywhere). The push direction is taken from a centre lowered by

@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-
 namespace engine::detail {
 
 BodyRecord::BodyRecord() = default;

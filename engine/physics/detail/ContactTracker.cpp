@@ -89,7 +89,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     _current.clear();
     for (std::size_t i = 0; i < _contacts.size();) {
         std::size_t end = i + 1;
-        while (end < _contacts.size() && _contacts[end].a == _contacts[i].a && _contacts[end].b == _contacts[i].b) ++end;
+        while (end < _contacts.size() && _contacts[end].a == _contacts[i].a &&
+               _contacts[end].b == _contacts[i].b)
+            ++end;
         Pair p;
         p.a = _contacts[i].a;
         p.b = _contacts[i].b;
@@ -192,15 +194,27 @@ void ContactTracker::Deliver(const Event& event, bool sideA) {
             if (c->IsDestroyPending()) continue;
             if (p.trigger) {
                 switch (event.kind) {
-                    case Kind::Enter: c->OnTriggerEnter(*other); break;
-                    case Kind::Stay: c->OnTriggerStay(*other); break;
-                    case Kind::Exit: c->OnTriggerExit(*other); break;
+                    case Kind::Enter:
+                        c->OnTriggerEnter(*other);
+                        break;
+                    case Kind::Stay:
+                        c->OnTriggerStay(*other);
+                        break;
+                    case Kind::Exit:
+                        c->OnTriggerExit(*other);
+                        break;
                 }
             } else {
                 switch (event.kind) {
-                    case Kind::Enter: c->OnCollisionEnter(collision); break;
-                    case Kind::Stay: c->OnCollisionStay(collision); break;
-                    case Kind::Exit: c->OnCollisionExit(collision); break;
+                    case Kind::Enter:
+                        c->OnCollisionEnter(collision);
+                        break;
+                    case Kind::Stay:
+                        c->OnCollisionStay(collision);
+                        break;
+                    case Kind::Exit:
+                        c->OnCollisionExit(collision);
+                        break;
                 }
             }
         }

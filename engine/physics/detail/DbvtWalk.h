@@ -17,7 +17,8 @@ void WalkDbvt(const btDbvtNode* node, const btDbvtVolume& box, Fn& fn) {
 
 /// Calls fn(btDbvtProxy*) for every proxy whose box overlaps [min, max]. Allocates nothing.
 template <class Fn>
-void ForEachProxyInAabb(const btDbvtBroadphase& broadphase, const btVector3& min, const btVector3& max, Fn&& fn) {
+void ForEachProxyInAabb(const btDbvtBroadphase& broadphase, const btVector3& min, const btVector3& max,
+                        Fn&& fn) {
     const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
     WalkDbvt(broadphase.m_sets[0].m_root, box, fn);
     WalkDbvt(broadphase.m_sets[1].m_root, box, fn);

@@ -31,7 +31,8 @@ bool QueryFilter::Accepts(const btBroadphaseProxy* proxy) const {
     return hitTriggers || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0;
 }
 
-Collider* QueryFilter::Resolve(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) const {
+Collider* QueryFilter::Resolve(const btCollisionObject* object,
+                               const btCollisionWorld::LocalShapeInfo* info) const {
     const auto* record = static_cast<const BodyRecord*>(object->getUserPointer());
     if (record == nullptr) return nullptr;
     const int child = record->kind == BodyKind::Rigid && info != nullptr ? info->m_triangleIndex : 0;
@@ -73,8 +74,8 @@ int HitSink::Finish() {
     return static_cast<int>(_count);
 }
 
-RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const btVector3& point, const btVector3& normal,
-                   float distance) {
+RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const btVector3& point,
+                   const btVector3& normal, float distance) {
     RaycastHit hit;
     hit.point = ToGlm(point);
     hit.normal = ToGlm(normal);
@@ -114,7 +115,8 @@ bool RayWalker::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
-void RayWalker::Test(const btCollisionObject* obj, Collider* c, const btCollisionShape& shape, const btTransform& pose) {
+void RayWalker::Test(const btCollisionObject* obj, Collider* c, const btCollisionShape& shape,
+                     const btTransform& pose) {
     const int layer = c->gameObject().layer;
     if (layer < 0 || layer >= 32 || ((_filter.layerMask >> layer) & 1) == 0) return;
     RayEntry entry;
@@ -129,8 +131,10 @@ void RayWalker::Test(const btCollisionObject* obj, Collider* c, const btCollisio
     object = obj;
 }
 
-btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
-    if (result.m_hitFraction <= kStartFraction || result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                               bool normalInWorldSpace) {
+    if (result.m_hitFraction <= kStartFraction || result.m_hitFraction > m_closestHitFraction)
+        return m_closestHitFraction;
     Collider* c = filter.Resolve(result.m_hitCollisionObject, result.m_localShapeInfo);
     if (c == nullptr) return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
@@ -141,7 +145,8 @@ btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResu
     return result.m_hitFraction;
 }
 
-btScalar AllSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
+btScalar AllSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                           bool normalInWorldSpace) {
     if (result.m_hitFraction <= kStartFraction) return m_closestHitFraction;
     Collider* c = filter.Resolve(result.m_hitCollisionObject, result.m_localShapeInfo);
     if (c == nullptr) return m_closestHitFraction;

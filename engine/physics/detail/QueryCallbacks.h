@@ -33,14 +33,15 @@ private:
     std::size_t _count = 0;
 };
 
-RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const btVector3& point, const btVector3& normal,
-                   float distance);
+RaycastHit MakeHit(Collider* collider, const btCollisionObject* object, const btVector3& point,
+                   const btVector3& normal, float distance);
 
 /// Walks Bullet's broadphase along a ray and tests every collider on the way exactly (colliders are only
 /// boxes, spheres and capsules). Keeps the nearest hit, or hands every hit to a sink.
 class RayWalker final : public btBroadphaseRayCallback {
 public:
-    RayWalker(const QueryFilter& filter, const btVector3& from, const btVector3& to, btScalar length, HitSink* sink);
+    RayWalker(const QueryFilter& filter, const btVector3& from, const btVector3& to, btScalar length,
+              HitSink* sink);
     bool process(const btBroadphaseProxy* proxy) override;
 
     Collider* collider = nullptr;
@@ -49,7 +50,8 @@ public:
     btVector3 normal{0, 0, 0};
 
 private:
-    void Test(const btCollisionObject* object, Collider* collider, const btCollisionShape& shape, const btTransform& pose);
+    void Test(const btCollisionObject* object, Collider* collider, const btCollisionShape& shape,
+              const btTransform& pose);
 
     QueryFilter _filter;
     btVector3 _from, _direction;
@@ -69,7 +71,8 @@ struct ClosestSweepCallback final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct AllSweepCallback final : btCollisionWorld::ConvexResultCallback {
-    AllSweepCallback(const QueryFilter& f, HitSink& s, float length) : filter(f), sink(s), sweepLength(length) {}
+    AllSweepCallback(const QueryFilter& f, HitSink& s, float length)
+        : filter(f), sink(s), sweepLength(length) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
 

@@ -47,7 +47,8 @@ bool Box(const btVector3& p, const btVector3& d, const btVector3& h, btScalar ma
     return true;
 }
 
-bool Capsule(const btVector3& p, const btVector3& d, int up, btScalar r, btScalar half, btScalar max, RayEntry& out) {
+bool Capsule(const btVector3& p, const btVector3& d, int up, btScalar r, btScalar half, btScalar max,
+             RayEntry& out) {
     btVector3 a(0, 0, 0);
     a[up] = 1;
     // Inside: nearer to the segment than the radius.
@@ -104,11 +105,13 @@ bool RayEnters(const btCollisionShape& shape, const btTransform& pose, const btV
             break;
         }
         case BOX_SHAPE_PROXYTYPE:
-            hit = Box(p, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), maxDistance, entry);
+            hit = Box(p, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), maxDistance,
+                      entry);
             break;
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            hit = Capsule(p, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), maxDistance, entry);
+            hit = Capsule(p, d, capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(),
+                          maxDistance, entry);
             break;
         }
         default:

@@ -6,8 +6,8 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
-#include <glm/gtc/constants.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 namespace engine::detail {
 namespace {
@@ -62,7 +62,8 @@ glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& p) {
             return shape.center + shape.rotation * clamped;
         }
         case ShapeKind::Capsule: {
-            const float t = std::clamp(glm::dot(p - shape.center, shape.axis), -shape.halfSegment, shape.halfSegment);
+            const float t =
+                std::clamp(glm::dot(p - shape.center, shape.axis), -shape.halfSegment, shape.halfSegment);
             const glm::vec3 onSegment = shape.center + shape.axis * t;
             const glm::vec3 d = p - onSegment;
             const float len = glm::length(d);
@@ -88,7 +89,8 @@ float Volume(const WorldShape& shape) {
 std::unique_ptr<btCollisionShape> NewBulletShape(const WorldShape& shape) {
     switch (shape.kind) {
         case ShapeKind::Box: {
-            auto box = std::make_unique<btBoxShape>(btVector3(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z));
+            auto box = std::make_unique<btBoxShape>(
+                btVector3(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z));
             // The margin rounds the corners inside the given extents; thin boxes need a thinner one.
             const float smallest = std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
             box->setMargin(std::min(btScalar(0.04), btScalar(0.2f * smallest)));
@@ -110,7 +112,8 @@ glm::vec3 LocalInertia(const WorldShape& shape, float mass) {
     switch (shape.kind) {
         case ShapeKind::Box: {
             const glm::vec3 e = shape.halfExtents * 2.f;
-            return mass / 12.f * glm::vec3{e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y};
+            return mass / 12.f *
+                   glm::vec3{e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y};
         }
         case ShapeKind::Sphere:
             return glm::vec3(0.4f * mass * shape.radius * shape.radius);

@@ -26,7 +26,9 @@ struct Reporter : Component {
     glm::vec3 normal{0}, relativeVelocity{0}, impulse{0}, point{0};
     int contacts = 0;
 
-    void Write(const char* what, const GameObject& other) { log->push_back(label + " " + what + " " + other.name); }
+    void Write(const char* what, const GameObject& other) {
+        log->push_back(label + " " + what + " " + other.name);
+    }
     void Keep(const Collision& c) {
         contacts = c.contactCount();
         relativeVelocity = c.relativeVelocity;
@@ -65,7 +67,9 @@ Reporter& Report(GameObject& go, Log& log, std::string label) {
     return r;
 }
 
-int Count(const Log& log, const std::string& line) { return int(std::count(log.begin(), log.end(), line)); }
+int Count(const Log& log, const std::string& line) {
+    return int(std::count(log.begin(), log.end(), line));
+}
 
 // Steps until the log has a line or the budget runs out.
 bool StepUntil(World& world, const Log& log, const std::string& line, int budget = 200) {
@@ -101,7 +105,8 @@ TEST(Contacts, BallLandingEntersOnceStaysWhileRestingAndExitsWhenLifted) {
     EXPECT_GT(self.stays, 20);
     EXPECT_GT(floor.stays, 20);
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
-    EXPECT_TRUE(log.end() == std::find_if(log.begin(), log.end(), [](auto& l) { return l.find("exit") != l.npos; }));
+    EXPECT_TRUE(log.end() ==
+                std::find_if(log.begin(), log.end(), [](auto& l) { return l.find("exit") != l.npos; }));
 
     ball.transform().SetPosition({0, 5, 0});
     Step(world);
@@ -175,7 +180,9 @@ struct CallbackCase {
     Log expected;
 };
 
-void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CallbackSafety : public ::testing::TestWithParam<CallbackCase> {};
 
@@ -211,18 +218,21 @@ INSTANTIATE_TEST_SUITE_P(
                          Destroy(self.gameObject());
                      },
                      {"crate enter Ball"}},
-        CallbackCase{"DestroyTheOther", [](Reporter&, GameObject& other) { Destroy(other); }, {"crate enter Ball"}},
+        CallbackCase{
+            "DestroyTheOther", [](Reporter&, GameObject& other) { Destroy(other); }, {"crate enter Ball"}},
         CallbackCase{"DestroySelfTheOtherStillHearsItThenFallsOn",
                      [](Reporter& self, GameObject&) { Destroy(self.gameObject()); },
                      {"crate enter Ball", "ball enter Crate", "ball enter Floor"}},
-        CallbackCase{"DeactivateTheOther", [](Reporter&, GameObject& other) { other.SetActive(false); },
+        CallbackCase{"DeactivateTheOther",
+                     [](Reporter&, GameObject& other) { other.SetActive(false); },
                      {"crate enter Ball"}},
         CallbackCase{"DisableOwnColliderMidDelivery",
                      [](Reporter& self, GameObject&) { self.GetComponent<Collider>()->SetEnabled(false); },
                      {"crate enter Ball", "ball enter Floor"}},
         CallbackCase{"AddComponentsDuringTheCallback",
                      [](Reporter& self, GameObject& other) {
-                         for (int i = 0; i < 8; ++i) self.gameObject().AddComponent<Reporter>().log = self.log;
+                         for (int i = 0; i < 8; ++i)
+                             self.gameObject().AddComponent<Reporter>().log = self.log;
                          other.AddComponent<SphereCollider>().radius = 0.1f;
                      },
                      {"crate enter Ball", "ball enter Crate"}},
@@ -301,9 +311,9 @@ TEST(CollisionMatrix, LayerTableNamesAndMasks) {
         const char* name;
         int layer;
     };
-    for (const Row& row : {Row{"Default", 0}, Row{"TransparentFX", 1}, Row{"Ignore Raycast", 2}, Row{"Water", 4},
-                           Row{"UI", 5}, Row{"Floor", 6}, Row{"Player", 7}, Row{"Enemy", 8}, Row{"Ragdoll", 9},
-                           Row{"Preview", 10}, Row{"Special", 11}, Row{"Shield", 12}}) {
+    for (const Row& row : {Row{"Default", 0}, Row{"TransparentFX", 1}, Row{"Ignore Raycast", 2},
+                           Row{"Water", 4}, Row{"UI", 5}, Row{"Floor", 6}, Row{"Player", 7}, Row{"Enemy", 8},
+                           Row{"Ragdoll", 9}, Row{"Preview", 10}, Row{"Special", 11}, Row{"Shield", 12}}) {
         EXPECT_EQ(LayerMask::NameToLayer(row.name), row.layer) << row.name;
         EXPECT_EQ(LayerMask::LayerToName(row.layer), row.name);
     }

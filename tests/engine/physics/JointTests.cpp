@@ -53,7 +53,8 @@ TEST(Joints, HingeTurnsOnlyWithinItsLimitsAboutTheAnchor) {
     for (int i = 0; i < 40; ++i) {
         Step(world);
         widest = std::max(widest, Yaw(t));
-        ASSERT_NEAR(glm::length(t.TransformPoint({-0.5f, 0, 0})), 0, kPivotSlack) << "the hinge edge stays put";
+        ASSERT_NEAR(glm::length(t.TransformPoint({-0.5f, 0, 0})), 0, kPivotSlack)
+            << "the hinge edge stays put";
     }
     EXPECT_NEAR(widest, 90, 5);
     // Slammed the other way, it closes but does not swing through.

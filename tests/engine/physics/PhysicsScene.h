@@ -18,8 +18,9 @@ inline void Step(engine::World& world, int frames = 1) {
     for (int i = 0; i < frames; ++i) world.RunFrame(kStep);
 }
 
-inline engine::GameObject& MakeObject(engine::World& world, const std::string& name, const glm::vec3& position,
-                                  int layer = 0, engine::Transform* parent = nullptr) {
+inline engine::GameObject& MakeObject(engine::World& world, const std::string& name,
+                                      const glm::vec3& position, int layer = 0,
+                                      engine::Transform* parent = nullptr) {
     engine::GameObject& go = world.CreateGameObject(name, parent);
     go.layer = layer;
     if (parent != nullptr) {
@@ -37,8 +38,8 @@ inline engine::BoxCollider& Box(engine::World& world, const std::string& name, c
     return box;
 }
 
-inline engine::SphereCollider& Sphere(engine::World& world, const std::string& name, const glm::vec3& position,
-                                      float radius, int layer = 0) {
+inline engine::SphereCollider& Sphere(engine::World& world, const std::string& name,
+                                      const glm::vec3& position, float radius, int layer = 0) {
     auto& sphere = MakeObject(world, name, position, layer).AddComponent<engine::SphereCollider>();
     sphere.radius = radius;
     return sphere;

@@ -11,10 +11,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/detail/BodyRecord.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/detail/BodyRecord.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 using namespace engine;
@@ -32,7 +32,8 @@ protected:
         Floor(world);
         Box(world, "Wall", {0, 1, 5}, {4, 2, 1});
         Sphere(world, "Ball", {3, 1, 0}, 0.5f, Layer::Enemy);
-        auto& capsule = MakeObject(world, "Capsule", {-3, 1, 0}, Layer::Shield).AddComponent<CapsuleCollider>();
+        auto& capsule =
+            MakeObject(world, "Capsule", {-3, 1, 0}, Layer::Shield).AddComponent<CapsuleCollider>();
         capsule.radius = 0.5f;
         capsule.height = 2;
         Sphere(world, "Trigger", {0, 1, 2}, 0.5f).isTrigger = true;
@@ -60,7 +61,9 @@ struct RayCase {
     glm::vec3 normal{0};
 };
 
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Raycasts : public QueryScene, public ::testing::WithParamInterface<RayCase> {};
 
@@ -89,30 +92,104 @@ TEST_P(Raycasts, HitsTheExpectedColliderAtTheExpectedDistance) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Raycasts,
     ::testing::Values(
-        RayCase{"DownOntoTheFloor", {8, 3, 8}, {0, -1, 0}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                QueryTriggerInteraction::UseGlobal, "Floor", 3, {0, 1, 0}},
-        RayCase{"UnnormalisedDirectionMeasuresMetres", {8, 3, 8}, {0, -7, 0}, Physics::Infinity,
-                Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, "Floor", 3, {0, 1, 0}},
-        RayCase{"TriggersAreHitByDefault", {0, 1, 0}, {0, 0, 1}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                QueryTriggerInteraction::UseGlobal, "Trigger", 1.5f, {0, 0, -1}},
-        RayCase{"IgnoringTriggersReachesTheWall", {0, 1, 0}, {0, 0, 1}, Physics::Infinity,
-                Physics::DefaultRaycastLayers, kIgnore, "Wall", 4.5f, {0, 0, -1}},
+        RayCase{"DownOntoTheFloor",
+                {8, 3, 8},
+                {0, -1, 0},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Floor",
+                3,
+                {0, 1, 0}},
+        RayCase{"UnnormalisedDirectionMeasuresMetres",
+                {8, 3, 8},
+                {0, -7, 0},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Floor",
+                3,
+                {0, 1, 0}},
+        RayCase{"TriggersAreHitByDefault",
+                {0, 1, 0},
+                {0, 0, 1},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Trigger",
+                1.5f,
+                {0, 0, -1}},
+        RayCase{"IgnoringTriggersReachesTheWall",
+                {0, 1, 0},
+                {0, 0, 1},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                kIgnore,
+                "Wall",
+                4.5f,
+                {0, 0, -1}},
         RayCase{"TooShortMisses", {0, 1, 0}, {0, 0, 1}, 1.4f},
-        RayCase{"MaskWithoutTheLayerMisses", {0, 1, 0}, {0, 0, 1}, Physics::Infinity, LayerMask::GetMask("Floor")},
-        RayCase{"SphereFromTheSide", {0, 1, 0}, {1, 0, 0}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                QueryTriggerInteraction::UseGlobal, "Ball", 2.5f, {-1, 0, 0}},
+        RayCase{"MaskWithoutTheLayerMisses",
+                {0, 1, 0},
+                {0, 0, 1},
+                Physics::Infinity,
+                LayerMask::GetMask("Floor")},
+        RayCase{"SphereFromTheSide",
+                {0, 1, 0},
+                {1, 0, 0},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Ball",
+                2.5f,
+                {-1, 0, 0}},
         RayCase{"SphereMaskedOut", {0, 1, 0}, {1, 0, 0}, Physics::Infinity, LayerMask::GetMask("Shield")},
-        RayCase{"CapsuleOnItsLayer", {0, 1, 0}, {-1, 0, 0}, Physics::Infinity, LayerMask::GetMask("Shield"),
-                QueryTriggerInteraction::UseGlobal, "Capsule", 2.5f, {1, 0, 0}},
-        RayCase{"CapsuleCapFromAbove", {-3, 5, 0}, {0, -1, 0}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                QueryTriggerInteraction::UseGlobal, "Capsule", 3, {0, 1, 0}},
+        RayCase{"CapsuleOnItsLayer",
+                {0, 1, 0},
+                {-1, 0, 0},
+                Physics::Infinity,
+                LayerMask::GetMask("Shield"),
+                QueryTriggerInteraction::UseGlobal,
+                "Capsule",
+                2.5f,
+                {1, 0, 0}},
+        RayCase{"CapsuleCapFromAbove",
+                {-3, 5, 0},
+                {0, -1, 0},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Capsule",
+                3,
+                {0, 1, 0}},
         RayCase{"IgnoreRaycastLayerIsSkippedByDefault", {0, 1, 6}, {0, 0, 1}},
-        RayCase{"IgnoreRaycastLayerIsHitWhenAskedFor", {0, 1, 6}, {0, 0, 1}, Physics::Infinity, Physics::AllLayers,
-                QueryTriggerInteraction::UseGlobal, "Hidden", 1.5f, {0, 0, -1}},
-        RayCase{"CompoundChildIsReportedItself", {0, 1, -10}, {0, 0, 1}, Physics::Infinity,
-                Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, "Back", 3.5f, {0, 0, -1}},
-        RayCase{"CompoundChildMaskedOutLetsTheNextChildBeHit", {0, 1, -10}, {0, 0, 1}, Physics::Infinity,
-                LayerMask::GetMask("Default"), QueryTriggerInteraction::UseGlobal, "Front", 4.5f, {0, 0, -1}},
+        RayCase{"IgnoreRaycastLayerIsHitWhenAskedFor",
+                {0, 1, 6},
+                {0, 0, 1},
+                Physics::Infinity,
+                Physics::AllLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Hidden",
+                1.5f,
+                {0, 0, -1}},
+        RayCase{"CompoundChildIsReportedItself",
+                {0, 1, -10},
+                {0, 0, 1},
+                Physics::Infinity,
+                Physics::DefaultRaycastLayers,
+                QueryTriggerInteraction::UseGlobal,
+                "Back",
+                3.5f,
+                {0, 0, -1}},
+        RayCase{"CompoundChildMaskedOutLetsTheNextChildBeHit",
+                {0, 1, -10},
+                {0, 0, 1},
+                Physics::Infinity,
+                LayerMask::GetMask("Default"),
+                QueryTriggerInteraction::UseGlobal,
+                "Front",
+                4.5f,
+                {0, 0, -1}},
         RayCase{"StartingInsideAColliderDoesNotHitIt", {3, 1, 0}, {0, 0, 1}},
         RayCase{"ZeroDirectionHitsNothing", {8, 3, 8}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -128,7 +205,8 @@ TEST_F(QueryScene, RaycastHitNamesTheRigidbodyOfACompoundChild) {
 }
 
 TEST_F(QueryScene, RaycastAllListsEveryColliderNearestFirstAndNonAllocKeepsTheNearest) {
-    const auto hits = Physics::RaycastAll(world, {0, 1, -10}, {0, 0, 1}, Physics::Infinity, Physics::AllLayers, kCollide);
+    const auto hits =
+        Physics::RaycastAll(world, {0, 1, -10}, {0, 0, 1}, Physics::Infinity, Physics::AllLayers, kCollide);
     std::vector<std::string> names;
     std::vector<float> distances;
     for (const auto& h : hits) {
@@ -138,16 +216,18 @@ TEST_F(QueryScene, RaycastAllListsEveryColliderNearestFirstAndNonAllocKeepsTheNe
     EXPECT_EQ(names, (std::vector<std::string>{"Back", "Front", "Trigger", "Wall", "Hidden"}));
     ASSERT_EQ(distances.size(), 5u);
     const std::array<float, 5> expected{3.5f, 4.5f, 11.5f, 14.5f, 17.5f};
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(distances[i], expected[i], 2e-3f) << names[i];
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(distances[i], expected[i], 2e-3f) << names[i];
 
     std::array<RaycastHit, 2> buffer;
-    ASSERT_EQ(Physics::RaycastNonAlloc(world, {0, 1, -10}, {0, 0, 1}, buffer, Physics::Infinity, Physics::AllLayers,
-                                       kCollide),
+    ASSERT_EQ(Physics::RaycastNonAlloc(world, {0, 1, -10}, {0, 0, 1}, buffer, Physics::Infinity,
+                                       Physics::AllLayers, kCollide),
               2);
     EXPECT_EQ(buffer[0].collider->gameObject().name, "Back");
     EXPECT_EQ(buffer[1].collider->gameObject().name, "Front");
 
-    const auto ignoring = Physics::RaycastAll(world, {0, 1, -10}, {0, 0, 1}, 16, Physics::DefaultRaycastLayers, kIgnore);
+    const auto ignoring =
+        Physics::RaycastAll(world, {0, 1, -10}, {0, 0, 1}, 16, Physics::DefaultRaycastLayers, kIgnore);
     ASSERT_EQ(ignoring.size(), 3u);
     EXPECT_EQ(ignoring[2].collider->gameObject().name, "Wall");
 }
@@ -157,7 +237,8 @@ TEST_F(QueryScene, QueriesHitTriggersSettingDecidesForUseGlobal) {
     Physics::SetQueriesHitTriggers(world, false);
     ASSERT_TRUE(Physics::Raycast(world, {0, 1, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->gameObject().name, "Wall");
-    ASSERT_TRUE(Physics::Raycast(world, {0, 1, 0}, {0, 0, 1}, hit, Physics::Infinity, Physics::DefaultRaycastLayers, kCollide));
+    ASSERT_TRUE(Physics::Raycast(world, {0, 1, 0}, {0, 0, 1}, hit, Physics::Infinity,
+                                 Physics::DefaultRaycastLayers, kCollide));
     EXPECT_EQ(hit.collider->gameObject().name, "Trigger");
 }
 
@@ -175,14 +256,17 @@ struct SweepCase {
     glm::vec3 point{0};
 };
 
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SphereCasts : public QueryScene, public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P(SphereCasts, SweepStopsWhereTheSphereFirstTouches) {
     const SweepCase& c = GetParam();
     RaycastHit hit;
-    const bool found = Physics::SphereCast(world, c.origin, c.radius, c.direction, hit, c.maxDistance, c.mask, c.triggers);
+    const bool found =
+        Physics::SphereCast(world, c.origin, c.radius, c.direction, hit, c.maxDistance, c.mask, c.triggers);
     if (c.expected == nullptr) {
         EXPECT_FALSE(found) << (found ? hit.collider->gameObject().name : "");
         return;
@@ -197,29 +281,77 @@ TEST_P(SphereCasts, SweepStopsWhereTheSphereFirstTouches) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SphereCasts,
     ::testing::Values(
-        SweepCase{"TowardsTheBall", {0, 1, 0}, 0.25f, {1, 0, 0}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                  QueryTriggerInteraction::UseGlobal, "Ball", 2.25f, {-1, 0, 0}, {2.5f, 1, 0}},
-        SweepCase{"GrazesTheBallThatARayWouldMiss", {0, 1.7f, 0}, 0.25f, {1, 0, 0}, Physics::Infinity,
-                  Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, "Ball", 2.7308f, {-0.359f, 0.9333f, 0},
+        SweepCase{"TowardsTheBall",
+                  {0, 1, 0},
+                  0.25f,
+                  {1, 0, 0},
+                  Physics::Infinity,
+                  Physics::DefaultRaycastLayers,
+                  QueryTriggerInteraction::UseGlobal,
+                  "Ball",
+                  2.25f,
+                  {-1, 0, 0},
+                  {2.5f, 1, 0}},
+        SweepCase{"GrazesTheBallThatARayWouldMiss",
+                  {0, 1.7f, 0},
+                  0.25f,
+                  {1, 0, 0},
+                  Physics::Infinity,
+                  Physics::DefaultRaycastLayers,
+                  QueryTriggerInteraction::UseGlobal,
+                  "Ball",
+                  2.7308f,
+                  {-0.359f, 0.9333f, 0},
                   {2.8205f, 1.4667f, 0}},
-        SweepCase{"DownOntoTheFloor", {10, 4, 10}, 1, {0, -1, 0}, Physics::Infinity, Physics::DefaultRaycastLayers,
-                  QueryTriggerInteraction::UseGlobal, "Floor", 3, {0, 1, 0}, {10, 0, 10}},
+        SweepCase{"DownOntoTheFloor",
+                  {10, 4, 10},
+                  1,
+                  {0, -1, 0},
+                  Physics::Infinity,
+                  Physics::DefaultRaycastLayers,
+                  QueryTriggerInteraction::UseGlobal,
+                  "Floor",
+                  3,
+                  {0, 1, 0},
+                  {10, 0, 10}},
         SweepCase{"ShortSweepMisses", {0, 1, 0}, 0.25f, {1, 0, 0}, 2},
-        SweepCase{"LayerMaskApplies", {0, 1, 0}, 0.25f, {1, 0, 0}, Physics::Infinity, LayerMask::GetMask("Floor")},
-        SweepCase{"TriggerCountsWhenAsked", {0, 1, 0}, 0.25f, {0, 0, 1}, Physics::Infinity,
-                  Physics::DefaultRaycastLayers, kCollide, "Trigger", 1.25f, {0, 0, -1}, {0, 1, 1.5f}},
-        SweepCase{"TriggerIgnoredWhenAsked", {0, 1, 0}, 0.25f, {0, 0, 1}, Physics::Infinity,
-                  Physics::DefaultRaycastLayers, kIgnore, "Wall", 4.25f, {0, 0, -1}, {0, 1, 4.5f}},
+        SweepCase{
+            "LayerMaskApplies", {0, 1, 0}, 0.25f, {1, 0, 0}, Physics::Infinity, LayerMask::GetMask("Floor")},
+        SweepCase{"TriggerCountsWhenAsked",
+                  {0, 1, 0},
+                  0.25f,
+                  {0, 0, 1},
+                  Physics::Infinity,
+                  Physics::DefaultRaycastLayers,
+                  kCollide,
+                  "Trigger",
+                  1.25f,
+                  {0, 0, -1},
+                  {0, 1, 1.5f}},
+        SweepCase{"TriggerIgnoredWhenAsked",
+                  {0, 1, 0},
+                  0.25f,
+                  {0, 0, 1},
+                  Physics::Infinity,
+                  Physics::DefaultRaycastLayers,
+                  kIgnore,
+                  "Wall",
+                  4.25f,
+                  {0, 0, -1},
+                  {0, 1, 4.5f}},
         SweepCase{"WhatItOverlapsAtTheStartIsNotAHit", {0, 0.2f, -2}, 0.5f, {1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryScene, SphereCastAllFindsEachColliderOnceNearestFirst) {
-    const auto hits = Physics::SphereCastAll(world, {0, 1, 0}, 0.25f, {0, 0, 1}, 20, Physics::AllLayers, kCollide);
+    const auto hits =
+        Physics::SphereCastAll(world, {0, 1, 0}, 0.25f, {0, 0, 1}, 20, Physics::AllLayers, kCollide);
     std::vector<std::string> names;
     for (const auto& h : hits) names.push_back(h.collider->gameObject().name);
     EXPECT_EQ(names, (std::vector<std::string>{"Trigger", "Wall", "Hidden"}));
     std::array<RaycastHit, 1> one;
-    EXPECT_EQ(Physics::SphereCastNonAlloc(world, {0, 1, 0}, 0.25f, {0, 0, 1}, one, 20, Physics::AllLayers, kCollide), 1);
+    EXPECT_EQ(Physics::SphereCastNonAlloc(world, {0, 1, 0}, 0.25f, {0, 0, 1}, one, 20, Physics::AllLayers,
+                                          kCollide),
+              1);
     EXPECT_EQ(one[0].collider->gameObject().name, "Trigger");
 }
 
@@ -232,7 +364,9 @@ struct OverlapCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Overlaps : public QueryScene, public ::testing::WithParamInterface<OverlapCase> {};
 
@@ -244,24 +378,45 @@ TEST_P(Overlaps, FindsTheCollidersTouchingTheSphere) {
     for (int i = 0; i < count; ++i) names.push_back(buffer[static_cast<std::size_t>(i)]->gameObject().name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.expected);
-    EXPECT_EQ(Physics::OverlapSphere(world, c.position, c.radius, c.mask, c.triggers).size(), c.expected.size());
+    EXPECT_EQ(Physics::OverlapSphere(world, c.position, c.radius, c.mask, c.triggers).size(),
+              c.expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Overlaps,
-    ::testing::Values(OverlapCase{"JustReachesTheBall", {3, 1, 1.05f}, 0.6f, Physics::AllLayers,
-                                  QueryTriggerInteraction::UseGlobal, {"Ball"}},
+    ::testing::Values(OverlapCase{"JustReachesTheBall",
+                                  {3, 1, 1.05f},
+                                  0.6f,
+                                  Physics::AllLayers,
+                                  QueryTriggerInteraction::UseGlobal,
+                                  {"Ball"}},
                       OverlapCase{"JustShortOfTheBall", {3, 1, 1.15f}, 0.6f},
                       OverlapCase{"BoxCornerIsNotAFace", {2.4f, 2.4f, 3.9f}, 0.8f},
-                      OverlapCase{"InsideTheTrigger", {0, 1, 2}, 0.1f, Physics::AllLayers,
-                                  QueryTriggerInteraction::UseGlobal, {"Trigger"}},
+                      OverlapCase{"InsideTheTrigger",
+                                  {0, 1, 2},
+                                  0.1f,
+                                  Physics::AllLayers,
+                                  QueryTriggerInteraction::UseGlobal,
+                                  {"Trigger"}},
                       OverlapCase{"TriggerIgnored", {0, 1, 2}, 0.1f, Physics::AllLayers, kIgnore},
-                      OverlapCase{"EachChildOfACompound", {0, 1, -5.5f}, 0.2f, Physics::AllLayers,
-                                  QueryTriggerInteraction::UseGlobal, {"Back", "Front"}},
-                      OverlapCase{"MaskPicksOneChild", {0, 1, -5.5f}, 0.2f, 1 << Layer::Special,
-                                  QueryTriggerInteraction::UseGlobal, {"Back"}},
-                      OverlapCase{"FloorAndBallTogether", {3, 0.2f, 0}, 0.4f, Physics::AllLayers,
-                                  QueryTriggerInteraction::UseGlobal, {"Ball", "Floor"}}),
+                      OverlapCase{"EachChildOfACompound",
+                                  {0, 1, -5.5f},
+                                  0.2f,
+                                  Physics::AllLayers,
+                                  QueryTriggerInteraction::UseGlobal,
+                                  {"Back", "Front"}},
+                      OverlapCase{"MaskPicksOneChild",
+                                  {0, 1, -5.5f},
+                                  0.2f,
+                                  1 << Layer::Special,
+                                  QueryTriggerInteraction::UseGlobal,
+                                  {"Back"}},
+                      OverlapCase{"FloorAndBallTogether",
+                                  {3, 0.2f, 0},
+                                  0.4f,
+                                  Physics::AllLayers,
+                                  QueryTriggerInteraction::UseGlobal,
+                                  {"Ball", "Floor"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryScene, OverlapSphereNonAllocStopsWhenTheBufferIsFull) {
@@ -279,7 +434,9 @@ struct ClosestCase {
     glm::vec3 query, expected;
 };
 
-void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClosestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClosestPoints : public ::testing::TestWithParam<ClosestCase> {};
 
@@ -291,51 +448,74 @@ TEST_P(ClosestPoints, IsOnTheSurfaceOrThePointItselfInside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClosestPoints,
-    ::testing::Values(
-        ClosestCase{"BoxFace", [](World& w) -> Collider& { return Box(w, "b", {0, 0, 0}, {2, 2, 2}); }, {5, 0.5f, 0}, {1, 0.5f, 0}},
-        ClosestCase{"BoxCorner", [](World& w) -> Collider& { return Box(w, "b", {0, 0, 0}, {2, 2, 2}); }, {5, 5, 5}, {1, 1, 1}},
-        ClosestCase{"InsideBoxIsThePoint", [](World& w) -> Collider& { return Box(w, "b", {0, 0, 0}, {2, 2, 2}); },
-                    {0.5f, 0.2f, -0.3f}, {0.5f, 0.2f, -0.3f}},
-        ClosestCase{"TurnedAndScaledBox",
-                    [](World& w) -> Collider& {
-                        auto& b = Box(w, "b", {1, 0, 0}, {1, 1, 1});
-                        b.transform().SetLocalEulerAngles({0, 90, 0});
-                        b.transform().SetLocalScale({4, 1, 1});  // 4 m along local x = world -z
-                        return b;
-                    },
-                    {1, 0, -5}, {1, 0, -2}},
-        ClosestCase{"BoxCentreOffset",
-                    [](World& w) -> Collider& {
-                        auto& b = Box(w, "b", {0, 0, 0}, {1, 1, 1});
-                        b.center = {0, 2, 0};
-                        return b;
-                    },
-                    {0, 10, 0}, {0, 2.5f, 0}},
-        ClosestCase{"Sphere", [](World& w) -> Collider& { return Sphere(w, "s", {0, 0, 0}, 2); }, {0, 0, 6}, {0, 0, 2}},
-        ClosestCase{"SphereScaledByTheLargestAxis",
-                    [](World& w) -> Collider& {
-                        auto& s = Sphere(w, "s", {0, 0, 0}, 1);
-                        s.transform().SetLocalScale({1, 3, 2});
-                        return s;
-                    },
-                    {6, 0, 0}, {3, 0, 0}},
-        ClosestCase{"CapsuleSide",
-                    [](World& w) -> Collider& {
-                        auto& c = MakeObject(w, "c", {0, 0, 0}).AddComponent<CapsuleCollider>();
-                        c.radius = 0.5f;
-                        c.height = 3;
-                        return c;
-                    },
-                    {4, 0.7f, 0}, {0.5f, 0.7f, 0}},
-        ClosestCase{"CapsuleEnd",
-                    [](World& w) -> Collider& {
-                        auto& c = MakeObject(w, "c", {0, 0, 0}).AddComponent<CapsuleCollider>();
-                        c.radius = 0.5f;
-                        c.height = 3;
-                        c.direction = 2;
-                        return c;
-                    },
-                    {0, 0, 9}, {0, 0, 1.5f}}),
+    ::testing::Values(ClosestCase{"BoxFace",
+                                  [](World& w) -> Collider& {
+                                      return Box(w, "b", {0, 0, 0}, {2, 2, 2});
+                                  },
+                                  {5, 0.5f, 0},
+                                  {1, 0.5f, 0}},
+                      ClosestCase{"BoxCorner",
+                                  [](World& w) -> Collider& {
+                                      return Box(w, "b", {0, 0, 0}, {2, 2, 2});
+                                  },
+                                  {5, 5, 5},
+                                  {1, 1, 1}},
+                      ClosestCase{"InsideBoxIsThePoint",
+                                  [](World& w) -> Collider& {
+                                      return Box(w, "b", {0, 0, 0}, {2, 2, 2});
+                                  },
+                                  {0.5f, 0.2f, -0.3f},
+                                  {0.5f, 0.2f, -0.3f}},
+                      ClosestCase{"TurnedAndScaledBox",
+                                  [](World& w) -> Collider& {
+                                      auto& b = Box(w, "b", {1, 0, 0}, {1, 1, 1});
+                                      b.transform().SetLocalEulerAngles({0, 90, 0});
+                                      b.transform().SetLocalScale({4, 1, 1});  // 4 m along local x = world -z
+                                      return b;
+                                  },
+                                  {1, 0, -5},
+                                  {1, 0, -2}},
+                      ClosestCase{"BoxCentreOffset",
+                                  [](World& w) -> Collider& {
+                                      auto& b = Box(w, "b", {0, 0, 0}, {1, 1, 1});
+                                      b.center = {0, 2, 0};
+                                      return b;
+                                  },
+                                  {0, 10, 0},
+                                  {0, 2.5f, 0}},
+                      ClosestCase{"Sphere",
+                                  [](World& w) -> Collider& {
+                                      return Sphere(w, "s", {0, 0, 0}, 2);
+                                  },
+                                  {0, 0, 6},
+                                  {0, 0, 2}},
+                      ClosestCase{"SphereScaledByTheLargestAxis",
+                                  [](World& w) -> Collider& {
+                                      auto& s = Sphere(w, "s", {0, 0, 0}, 1);
+                                      s.transform().SetLocalScale({1, 3, 2});
+                                      return s;
+                                  },
+                                  {6, 0, 0},
+                                  {3, 0, 0}},
+                      ClosestCase{"CapsuleSide",
+                                  [](World& w) -> Collider& {
+                                      auto& c = MakeObject(w, "c", {0, 0, 0}).AddComponent<CapsuleCollider>();
+                                      c.radius = 0.5f;
+                                      c.height = 3;
+                                      return c;
+                                  },
+                                  {4, 0.7f, 0},
+                                  {0.5f, 0.7f, 0}},
+                      ClosestCase{"CapsuleEnd",
+                                  [](World& w) -> Collider& {
+                                      auto& c = MakeObject(w, "c", {0, 0, 0}).AddComponent<CapsuleCollider>();
+                                      c.radius = 0.5f;
+                                      c.height = 3;
+                                      c.direction = 2;
+                                      return c;
+                                  },
+                                  {0, 0, 9},
+                                  {0, 0, 1.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The wrapper tests rays against boxes, spheres and capsules itself; Bullet's own (precise) ray test on
@@ -349,8 +529,12 @@ TEST(RayAgreement, WrapperAndBulletFindTheSameFirstHit) {
         go.transform().SetEulerAngles({angle(rng), angle(rng), angle(rng)});
         if (i % 4 == 0) go.transform().SetLocalScale({size(rng), size(rng), size(rng)});
         switch (i % 3) {
-            case 0: go.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)}; break;
-            case 1: go.AddComponent<SphereCollider>().radius = size(rng) / 2; break;
+            case 0:
+                go.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)};
+                break;
+            case 1:
+                go.AddComponent<SphereCollider>().radius = size(rng) / 2;
+                break;
             default: {
                 auto& c = go.AddComponent<CapsuleCollider>();
                 c.radius = size(rng) / 3;
@@ -368,7 +552,8 @@ TEST(RayAgreement, WrapperAndBulletFindTheSameFirstHit) {
         const glm::vec3 from{pos(rng) * 2, pos(rng) * 2, pos(rng) * 2};
         const glm::vec3 dir = glm::normalize(glm::vec3{pos(rng), pos(rng), pos(rng)} - from);
         const glm::vec3 to = from + dir * 40.f;
-        btCollisionWorld::ClosestRayResultCallback cb(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+        btCollisionWorld::ClosestRayResultCallback cb(btVector3(from.x, from.y, from.z),
+                                                      btVector3(to.x, to.y, to.z));
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         bullet.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
         bool startsInside = false;
@@ -380,23 +565,28 @@ TEST(RayAgreement, WrapperAndBulletFindTheSameFirstHit) {
         if (!found) continue;
         ++compared;
         const auto* record = static_cast<const detail::BodyRecord*>(cb.m_collisionObject->getUserPointer());
-        EXPECT_TRUE(std::find(record->colliders.begin(), record->colliders.end(), hit.collider) != record->colliders.end())
+        EXPECT_TRUE(std::find(record->colliders.begin(), record->colliders.end(), hit.collider) !=
+                    record->colliders.end())
             << "ray " << i;
         const float bulletDistance = float(cb.m_closestHitFraction) * 40;
         if (hit.collider->DescribeShape().kind == detail::ShapeKind::Box) {
             // Bullet rounds box edges by its collision margin; the wrapper's boxes keep sharp edges. The hit
             // must lie on the box's surface, entering it, no later than Bullet's.
-            EXPECT_NEAR(glm::length(hit.collider->ClosestPoint(hit.point) - hit.point), 0, 1e-3f) << "ray " << i;
-            EXPECT_GT(glm::length(hit.collider->ClosestPoint(hit.point - dir * 1e-2f) - (hit.point - dir * 1e-2f)), 1e-5f)
+            EXPECT_NEAR(glm::length(hit.collider->ClosestPoint(hit.point) - hit.point), 0, 1e-3f)
+                << "ray " << i;
+            EXPECT_GT(
+                glm::length(hit.collider->ClosestPoint(hit.point - dir * 1e-2f) - (hit.point - dir * 1e-2f)),
+                1e-5f)
                 << "ray " << i << " was already inside before the hit";
             EXPECT_LE(hit.distance, bulletDistance + 2e-3f) << "ray " << i;
             EXPECT_GE(hit.distance, bulletDistance - 0.07f) << "ray " << i;
             continue;
         }
         EXPECT_NEAR(hit.distance, bulletDistance, 3e-3f) << "ray " << i;  // GJK's own tolerance
-        EXPECT_NEAR(glm::length(hit.normal - glm::vec3(float(cb.m_hitNormalWorld.x()), float(cb.m_hitNormalWorld.y()),
-                                                       float(cb.m_hitNormalWorld.z()))),
-                    0, 2e-2f)
+        EXPECT_NEAR(
+            glm::length(hit.normal - glm::vec3(float(cb.m_hitNormalWorld.x()), float(cb.m_hitNormalWorld.y()),
+                                               float(cb.m_hitNormalWorld.z()))),
+            0, 2e-2f)
             << "ray " << i;
     }
     EXPECT_GT(compared, 100);

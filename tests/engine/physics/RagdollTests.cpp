@@ -30,8 +30,10 @@ Ragdoll& Humanoid(World& world, const glm::vec3& at, RagdollMode mode) {
 float LowestPoint(const Collider& c) {
     const detail::WorldShape s = c.worldShape();
     switch (s.kind) {
-        case detail::ShapeKind::Sphere: return s.center.y - s.radius;
-        case detail::ShapeKind::Capsule: return s.center.y - std::abs(s.axis.y) * s.halfSegment - s.radius;
+        case detail::ShapeKind::Sphere:
+            return s.center.y - s.radius;
+        case detail::ShapeKind::Capsule:
+            return s.center.y - std::abs(s.axis.y) * s.halfSegment - s.radius;
         case detail::ShapeKind::Box: {
             const glm::mat3 m = glm::mat3_cast(s.rotation);
             float reach = 0;
@@ -62,7 +64,8 @@ float WorstPivotGap(const Ragdoll& r, const std::vector<glm::vec3>& pivots) {
         const auto& m = r.muscles()[i];
         if (m.parent < 0) continue;
         const Transform& parent = r.muscles()[std::size_t(m.parent)].rigidbody->transform();
-        worst = std::max(worst, glm::length(parent.TransformPoint(pivots[i]) - m.rigidbody->transform().position()));
+        worst = std::max(worst,
+                         glm::length(parent.TransformPoint(pivots[i]) - m.rigidbody->transform().position()));
     }
     return worst;
 }
@@ -86,7 +89,8 @@ float WorstAngleFromPose(const Ragdoll& r) {
 float FastestMuscle(const Ragdoll& r, bool angular) {
     float fastest = 0;
     for (const auto& m : r.muscles())
-        fastest = std::max(fastest, glm::length(angular ? m.rigidbody->angularVelocity() : m.rigidbody->velocity()));
+        fastest = std::max(fastest,
+                           glm::length(angular ? m.rigidbody->angularVelocity() : m.rigidbody->velocity()));
     return fastest;
 }
 
@@ -137,7 +141,8 @@ TEST(Ragdoll, DeadRagdollDroppedOnAFloorCollapsesAndComesToRestInOnePiece) {
     EXPECT_LT(FastestMuscle(r, false), 0.05f);
     EXPECT_LT(worstGap, 0.06f) << "the joints hold through the fall";
     EXPECT_LT(WorstPivotGap(r, pivots), 0.015f) << "and close up at rest";
-    for (const auto& m : r.muscles()) EXPECT_GT(LowestPoint(*m.collider), -0.03f) << m.name << " sank into the floor";
+    for (const auto& m : r.muscles())
+        EXPECT_GT(LowestPoint(*m.collider), -0.03f) << m.name << " sank into the floor";
     const auto& hips = r.muscles()[std::size_t(r.FindMuscle("Hips"))];
     const auto& head = r.muscles()[std::size_t(r.FindMuscle("Head"))];
     EXPECT_LT(hips.rigidbody->transform().position().y, 0.6f) << "a limp body does not stay standing";
@@ -247,7 +252,8 @@ TEST(Ragdoll, MissingBonesAndParentsAreReportedAndLeftOut) {
     EXPECT_TRUE(r.Build());
     EXPECT_EQ(r.muscles().size(), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Ragdoll 'Raptor': muscle 'Tail': bone 'Hips/Tail' not found"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "muscle 'Claw' hangs from 'Arm', which is not an earlier muscle"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "muscle 'Claw' hangs from 'Arm', which is not an earlier muscle"));
     Step(world, 5);
 }
 

@@ -19,7 +19,9 @@ struct ForceCase {
     float expectedSpeed;  // after one step of a 2 kg body pushed with 10 units
 };
 
-void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ForceModes : public ::testing::TestWithParam<ForceCase> {};
 
@@ -65,7 +67,9 @@ TEST(Rigidbody, TorquesAndOffCentrePushesTurnTheBody) {
     ball.AddForceAtPosition({1, 0, 0}, {0, 0.5f, 0}, ForceMode::Impulse);
     EXPECT_NEAR(ball.velocity().x, 0.5f, 1e-5f);
     EXPECT_NEAR(ball.angularVelocity().z, -0.5f / inertia.z, 1e-4f);
-    EXPECT_NEAR(glm::length(ball.GetPointVelocity({0, 0.5f, 0}) - glm::vec3{0.5f + 0.5f * 0.5f / inertia.z, 0, 0}), 0, 1e-4f);
+    EXPECT_NEAR(
+        glm::length(ball.GetPointVelocity({0, 0.5f, 0}) - glm::vec3{0.5f + 0.5f * 0.5f / inertia.z, 0, 0}), 0,
+        1e-4f);
 }
 
 TEST(Rigidbody, ConstraintsFreezeWorldAxes) {
@@ -91,7 +95,9 @@ struct ExplosionCase {
     glm::vec3 expectedVelocity;
 };
 
-void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExplosionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Explosions : public ::testing::TestWithParam<ExplosionCase> {};
 
@@ -116,11 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         ExplosionCase{"FartherIsWeaker", {0, 0, -8}, 1, ForceMode::VelocityChange, 10, 0, {0, 0, -2.5f}},
         ExplosionCase{"BelowPushesDown", {0, -6, 0}, 1, ForceMode::VelocityChange, 10, 0, {0, -4.5f, 0}},
         ExplosionCase{"BeyondTheRadiusNothing", {0, 0, 11}, 1, ForceMode::VelocityChange, 10, 0, {0, 0, 0}},
-        ExplosionCase{"TouchingGetsEverything", {0.5f, 0, 0}, 1, ForceMode::VelocityChange, 10, 0, {10, 0, 0}},
-        ExplosionCase{"UpwardsModifierLifts", {4, 0, 0}, 1, ForceMode::VelocityChange, 10, 2,
+        ExplosionCase{
+            "TouchingGetsEverything", {0.5f, 0, 0}, 1, ForceMode::VelocityChange, 10, 0, {10, 0, 0}},
+        ExplosionCase{"UpwardsModifierLifts",
+                      {4, 0, 0},
+                      1,
+                      ForceMode::VelocityChange,
+                      10,
+                      2,
                       {6.5f * 0.894427f, 6.5f * 0.447214f, 0}},
         ExplosionCase{"ImpulseDividesByMass", {4, 0, 0}, 2, ForceMode::Impulse, 10, 0, {3.25f, 0, 0}},
-        ExplosionCase{"ZeroRadiusIsFullForceEverywhere", {0, 0, 50}, 1, ForceMode::VelocityChange, 0, 0, {0, 0, 10}}),
+        ExplosionCase{
+            "ZeroRadiusIsFullForceEverywhere", {0, 0, 50}, 1, ForceMode::VelocityChange, 0, 0, {0, 0, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rigidbody, KinematicBodiesIgnorePushesUntilMadeDynamic) {
@@ -215,7 +228,8 @@ TEST(TransformSync, KinematicBodyMovedByTransformOrMovePositionPushesDynamicOnes
         Step(world);
     }
     EXPECT_NEAR(pusher.transform().position().x, 1.5f, 1e-5f);
-    EXPECT_NEAR(kinematic.velocity().x, 0.05f / kStep, 1e-3f) << "a kinematic body's velocity comes from its moves";
+    EXPECT_NEAR(kinematic.velocity().x, 0.05f / kStep, 1e-3f)
+        << "a kinematic body's velocity comes from its moves";
     EXPECT_GT(ball.transform().position().x, 2.4f);
 
     kinematic.MovePosition({3, 0.5f, 0});
