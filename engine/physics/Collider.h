@@ -57,7 +57,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
+        Link& operator=(const Link&) = delete;
         PhysicsSystem* system = nullptr;
         detail::BodyRecord* record = nullptr;
         int child = -1;

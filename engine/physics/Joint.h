@@ -63,7 +63,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
+        Link& operator=(const Link&) = delete;
         PhysicsSystem* system = nullptr;
         detail::JointRecord* record = nullptr;
         bool pending = false;

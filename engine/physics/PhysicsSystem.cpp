@@ -640,7 +640,7 @@ void PhysicsSystem::ApplyFields(BodyRecord& r, bool force) {
     const float speed = std::sqrt(2 * want.sleepThreshold);
     const float gyration = std::sqrt(std::max((r.inertia.x + r.inertia.y + r.inertia.z) / 3, 1e-6f));
     body->setSleepingThresholds(speed, speed / gyration);
-    auto free = [&](RigidbodyConstraints flag) { return HasFlag(want.constraints, flag) ? 0.0 : 1.0; };
+    auto free = [&](RigidbodyConstraints flag) { return btScalar(HasFlag(want.constraints, flag) ? 0 : 1); };
     body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
                                     free(RigidbodyConstraints::FreezePositionY),
                                     free(RigidbodyConstraints::FreezePositionZ)));

@@ -94,7 +94,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
+        Link& operator=(const Link&) = delete;
         PhysicsSystem* system = nullptr;
         detail::BodyRecord* record = nullptr;
         bool pending = false;
