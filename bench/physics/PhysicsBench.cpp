@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Ragdoll.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
@@ -121,6 +122,37 @@ void BM_OverlapSphereNonAlloc(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphereNonAlloc);
 
+// A frame of the ray scene with 20 balls rolling about: the wrapper's per-step work (fields, transforms,
+// write-back, contacts) on top of Bullet's step, against Bullet stepping the same world alone.
+struct BallScene {
+    RayScene scene;
+    BallScene() {
+        GameObject& floor = scene.world.CreateGameObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>().size = {120, 1, 120};
+        for (int i = 0; i < 20; ++i) {
+            GameObject& ball = scene.world.CreateGameObject("Ball");
+            ball.transform().SetPosition({float(i) * 3 - 30, 6, 0});
+            ball.AddComponent<SphereCollider>().radius = 0.4f;
+            ball.AddComponent<Rigidbody>().SetVelocity({0, 0, 2});
+        }
+        for (int i = 0; i < 10; ++i) scene.world.RunFrame(kStep);
+    }
+};
+
+void BM_WrapperStep520(benchmark::State& state) {
+    BallScene s;
+    for (auto _ : state) s.scene.world.GetSystem<PhysicsSystem>().OnFixedStep(kStep);
+}
+BENCHMARK(BM_WrapperStep520);
+
+void BM_BulletStep520(benchmark::State& state) {
+    BallScene s;
+    btDiscreteDynamicsWorld& bullet = s.scene.world.GetSystem<PhysicsSystem>().bulletWorld();
+    for (auto _ : state) bullet.stepSimulation(kStep, 0);
+}
+BENCHMARK(BM_BulletStep520);
+
 // 32 humanoids in Active mode standing on a floor, pinned to a still pose; one frame = one fixed step.
 void BM_FixedStep32Ragdolls(benchmark::State& state) {
     World world;
@@ -162,6 +194,7 @@ int main(int argc, char** argv) {
         std::printf("ratio %s / %s = %.2f\n", a, b, reporter.ns[a] / reporter.ns[b]);
     };
     ratio("BM_WrapperRaycast", "BM_BulletRayTest");
+    ratio("BM_WrapperStep520", "BM_BulletStep520");
     if (reporter.ns.count("BM_FixedStep32Ragdolls")) {
         const double ms = reporter.ns["BM_FixedStep32Ragdolls"] / 1e6;
         std::printf("fixed step of 32 active ragdolls = %.3f ms (%.0f%% of a 16.67 ms frame)\n", ms,
