@@ -148,8 +148,11 @@ PhysicsSystem::~PhysicsSystem() {
 void PhysicsSystem::SetGravity(const glm::vec3& gravity) {
     _gravity = gravity;
     _dynamics->setGravity(ToBt(gravity));
-    for (auto& r : _records)
-        if (r->kind == BodyKind::Rigid) ApplyFields(*r, true);
+    for (auto& r : _records) {
+        if (r->kind != BodyKind::Rigid || r->kinematic || !r->rigidbody->_link.applied.useGravity) continue;
+        r->body()->setGravity(ToBt(gravity));
+        r->body()->activate(true);
+    }
 }
 
 void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -662,7 +665,11 @@ void PhysicsSystem::TryConnect(Joint& j) {
     Rigidbody* otherBody = j.connectedBody.Get();
     const bool wantsOther = !j.connectedBody.id().IsNull();
     BodyRecord* b = otherBody != nullptr ? otherBody->_link.record : nullptr;
-    if (a == nullptr || a->shapeDirty || (wantsOther && (b == nullptr || b->shapeDirty)) || a == b) {
+    if (a != nullptr && a == b) {
+        Debug::LogError("Joint on '" + j.gameObject().name + "' is connected to its own rigidbody; it does nothing");
+        return;
+    }
+    if (a == nullptr || a->shapeDirty || (wantsOther && (b == nullptr || b->shapeDirty))) {
         j._link.pending = true;
         _pendingJoints.push_back(&j);
         return;

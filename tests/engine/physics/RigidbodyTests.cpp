@@ -316,3 +316,21 @@ TEST(Compound, DisabledCollisionFallsThroughButIsStillFound) {
     ASSERT_TRUE(Physics::Raycast(world, {0, y, 5}, {0, 0, -1}, hit, 10, LayerMask::GetMask("Default")));
     EXPECT_EQ(hit.rigidbody, &body);
 }
+
+TEST(Rigidbody, GravityChangesReachExistingBodiesExceptThoseWithoutGravity) {
+    World world;
+    Rigidbody& falling = Ball(world, "Falling", {0, 0, 0});
+    Rigidbody& floating = Ball(world, "Floating", {5, 0, 0});
+    floating.useGravity = false;
+    Step(world);
+    Physics::SetGravity(world, {2, 0, 0});
+    EXPECT_EQ(Physics::gravity(world), glm::vec3(2, 0, 0));
+    falling.SetVelocity({0, 0, 0});
+    Step(world, 10);
+    EXPECT_NEAR(falling.velocity().x, 2 * 10 * kStep, 1e-4f);
+    EXPECT_NEAR(falling.velocity().y, 0, 1e-6f);
+    EXPECT_EQ(floating.velocity(), glm::vec3(0));
+    floating.useGravity = true;
+    Step(world, 10);
+    EXPECT_NEAR(floating.velocity().x, 2 * 10 * kStep, 1e-4f);
+}
