@@ -11,6 +11,12 @@ World::CloneRemapper& Remapper() {
     return remapper;
 }
 
+// By index: a system may create another one (GetSystem) from inside the call, which grows the list.
+template <class Systems, class Fn>
+void EachSystem(Systems& systems, Fn fn) {
+    for (std::size_t i = 0; i < systems.size(); ++i) fn(*systems[i].second);
+}
+
 template <class Hook>
 void RunRound(std::vector<Component*>& list, Hook hook) {
     const std::size_t count = list.size();
@@ -31,7 +37,9 @@ World::~World() {
     _systems.clear();
 }
 
-void World::SetCloneRemapper(CloneRemapper remapper) { Remapper() = std::move(remapper); }
+void World::SetCloneRemapper(CloneRemapper remapper) {
+    Remapper() = std::move(remapper);
+}
 
 void World::RunFrame() {
     const double now = _clock->Now();
@@ -55,7 +63,7 @@ void World::RunFrame(float realDelta) {
     time.deltaTime = dt;
     time.time += dt;
 
-    for (auto& [type, system] : _systems) system->OnInput();
+    EachSystem(_systems, [](WorldSystem& s) { s.OnInput(); });
     RunStarts();
 
     // Fixed steps follow game time: none at a time scale of 0, more at higher scales (capped).
@@ -73,12 +81,13 @@ void World::RunFrame(float realDelta) {
             if (c._started && !c._destroyPending && !c._ownerDestroyPending) c.FixedUpdate();
         });
         --_iterating;
-        for (auto& [type, system] : _systems) system->OnFixedStep(time.fixedDeltaTime);
+        EachSystem(_systems, [this](WorldSystem& s) { s.OnFixedStep(time.fixedDeltaTime); });
         _routines.ResumeFixedStep();
         time.inFixedTimeStep = false;
         time.deltaTime = dt;
     }
-    if (steps == time.maxFixedStepsPerFrame && _fixedAccumulator > step) _fixedAccumulator = std::fmod(_fixedAccumulator, step);
+    if (steps == time.maxFixedStepsPerFrame && _fixedAccumulator > step)
+        _fixedAccumulator = std::fmod(_fixedAccumulator, step);
     CompactLists();
 
     ++_iterating;
@@ -89,7 +98,7 @@ void World::RunFrame(float realDelta) {
     CompactLists();
 
     _routines.ResumeFrame();
-    for (auto& [type, system] : _systems) system->OnAfterRoutines();
+    EachSystem(_systems, [](WorldSystem& s) { s.OnAfterRoutines(); });
 
     ++_iterating;
     RunRound(_late, [](Component& c) {
@@ -97,12 +106,12 @@ void World::RunFrame(float realDelta) {
     });
     --_iterating;
     CompactLists();
-    for (auto& [type, system] : _systems) system->OnAfterLateUpdate();
+    EachSystem(_systems, [](WorldSystem& s) { s.OnAfterLateUpdate(); });
 
     ProcessDestroys();
     _sceneManager.ProcessEndOfFrame();
     ProcessDestroys();
-    for (auto& [type, system] : _systems) system->OnEndOfFrame();
+    EachSystem(_systems, [](WorldSystem& s) { s.OnEndOfFrame(); });
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -117,7 +126,8 @@ void World::ActivateComponent(Component& c) {
         c._awoken = true;
         c.Awake();
     }
-    if (c._enabled && !c._onEnableCalled && !c._destroyPending && c._gameObject->activeInHierarchy()) EnableComponent(c);
+    if (c._enabled && !c._onEnableCalled && !c._destroyPending && c._gameObject->activeInHierarchy())
+        EnableComponent(c);
 }
 
 void World::EndAwakeBatch() {
@@ -289,7 +299,7 @@ void World::DestroyCallbacks(GameObject& go) {
         if (c._routines > 0) _routines.StopAll(&c);
     }
     for (std::size_t i = 0; i < go._children.size(); ++i) DestroyCallbacks(*go._children[i]);
-    for (auto& [type, system] : _systems) system->OnGameObjectDestroyed(go);
+    EachSystem(_systems, [&go](WorldSystem& s) { s.OnGameObjectDestroyed(go); });
 }
 
 void World::DestroyGameObjectNow(GameObject& go) {
@@ -309,7 +319,8 @@ void World::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     if (c._awoken) c.OnDestroy();
     if (c._routines > 0) _routines.StopAll(&c);
-    auto it = std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != go._components.end()) go._components.erase(it);
 }
 
@@ -320,7 +331,8 @@ void World::DestroyAllIn(Scene& scene) {
 
 void World::DontDestroyOnLoad(GameObject& go) {
     if (go._parent != nullptr) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root game objects ('" + go.name + "' has a parent)");
+        Debug::LogWarning("DontDestroyOnLoad only works for root game objects ('" + go.name +
+                          "' has a parent)");
         return;
     }
     Scene& keep = _sceneManager.dontDestroyOnLoadScene();
@@ -352,7 +364,8 @@ GameObject& World::CloneTree(const GameObject& source, GameObject* parent, Scene
         const Component& original = *source._components[i];
         if (original._destroyPending) continue;
         if (original._clone == nullptr) {
-            Debug::LogError("Instantiate: a component of '" + source.name + "' cannot be copied and is left out");
+            Debug::LogError("Instantiate: a component of '" + source.name +
+                            "' cannot be copied and is left out");
             continue;
         }
         Component* c = original._clone(original, copy);
@@ -379,8 +392,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
+GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
     BeginAwakeBatch();
     GameObject& copy = Instantiate(original, parent);
     copy.transform().SetPositionAndRotation(position, rotation);
@@ -404,11 +417,17 @@ GameObject* World::Find(std::string_view path) {
 
 // ---- convenience --------------------------------------------------------------------------------
 
-void Destroy(GameObject& gameObject, float delay) { gameObject.world().Destroy(&gameObject, delay); }
-void Destroy(Component& component, float delay) { component.world().Destroy(&component, delay); }
+void Destroy(GameObject& gameObject, float delay) {
+    gameObject.world().Destroy(&gameObject, delay);
+}
+void Destroy(Component& component, float delay) {
+    component.world().Destroy(&component, delay);
+}
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     return original.world().Instantiate(original, parent);
 }
-void DontDestroyOnLoad(GameObject& gameObject) { gameObject.world().DontDestroyOnLoad(gameObject); }
+void DontDestroyOnLoad(GameObject& gameObject) {
+    gameObject.world().DontDestroyOnLoad(gameObject);
+}
 
 }  // namespace engine

@@ -19,7 +19,9 @@ struct ScaleCase {
     int frames;
     int expectedSteps;
 };
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "scale " << c.timeScale; }
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "scale " << c.timeScale;
+}
 class FixedSteps : public ::testing::TestWithParam<ScaleCase> {};
 }  // namespace
 
@@ -38,8 +40,9 @@ TEST_P(FixedSteps, FollowScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FixedSteps,
-                         ::testing::Values(ScaleCase{1.f, 60, 50}, ScaleCase{0.5f, 60, 25}, ScaleCase{0.1f, 60, 5},
-                                           ScaleCase{0.f, 60, 0}, ScaleCase{2.f, 60, 100}));
+                         ::testing::Values(ScaleCase{1.f, 60, 50}, ScaleCase{0.5f, 60, 25},
+                                           ScaleCase{0.1f, 60, 5}, ScaleCase{0.f, 60, 0},
+                                           ScaleCase{2.f, 60, 100}));
 
 TEST(FrameLoop, LongFramesAreCappedAndFixedStepsBounded) {
     World world;
@@ -74,4 +77,40 @@ TEST(FrameLoop, TimeScaleChangesAreAnnouncedOnce) {
     world.time.SetTimeScale(-1.f);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(world.time.timeScale(), 0.f);
+}
+
+namespace {
+
+struct LateSystem : WorldSystem {
+    explicit LateSystem(World&) {}
+    int frames = 0;
+    void OnEndOfFrame() override { ++frames; }
+};
+template <int N>
+struct Filler : WorldSystem {
+    explicit Filler(World&) {}
+};
+// Creates systems from inside its own hook, as a component calling GetSystem from a tween callback would.
+struct SpawningSystem : WorldSystem {
+    explicit SpawningSystem(World& w) : world(w) {}
+    World& world;
+    void OnAfterRoutines() override {
+        world.GetSystem<Filler<0>>();
+        world.GetSystem<Filler<1>>();
+        world.GetSystem<Filler<2>>();
+        world.GetSystem<Filler<3>>();
+        world.GetSystem<Filler<4>>();
+        world.GetSystem<LateSystem>();
+    }
+};
+
+}  // namespace
+
+TEST(FrameLoop, SystemsCreatedWhileSystemsRunJoinTheSameFrameSafely) {
+    World world;
+    world.GetSystem<SpawningSystem>();
+    world.GetSystem<Filler<9>>();  // walked after the list has grown
+    world.RunFrame(0.02f);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(world.GetSystem<LateSystem>().frames, 2);
 }

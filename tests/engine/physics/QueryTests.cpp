@@ -525,7 +525,7 @@ TEST(RayAgreement, WrapperAndBulletFindTheSameFirstHit) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> pos(-6, 6), size(0.2f, 1.5f), angle(0, 360);
     for (int i = 0; i < 60; ++i) {
-        GameObject& go = MakeObject(world, "c" + std::to_string(i), {pos(rng), pos(rng), pos(rng)});
+        GameObject& go = MakeObject(world, "Collider", {pos(rng), pos(rng), pos(rng)});
         go.transform().SetEulerAngles({angle(rng), angle(rng), angle(rng)});
         if (i % 4 == 0) go.transform().SetLocalScale({size(rng), size(rng), size(rng)});
         switch (i % 3) {
