@@ -37,9 +37,7 @@ World::~World() {
     _systems.clear();
 }
 
-void World::SetCloneRemapper(CloneRemapper remapper) {
-    Remapper() = std::move(remapper);
-}
+void World::SetCloneRemapper(CloneRemapper remapper) { Remapper() = std::move(remapper); }
 
 void World::RunFrame() {
     const double now = _clock->Now();
@@ -86,8 +84,7 @@ void World::RunFrame(float realDelta) {
         time.inFixedTimeStep = false;
         time.deltaTime = dt;
     }
-    if (steps == time.maxFixedStepsPerFrame && _fixedAccumulator > step)
-        _fixedAccumulator = std::fmod(_fixedAccumulator, step);
+    if (steps == time.maxFixedStepsPerFrame && _fixedAccumulator > step) _fixedAccumulator = std::fmod(_fixedAccumulator, step);
     CompactLists();
 
     ++_iterating;
@@ -126,8 +123,7 @@ void World::ActivateComponent(Component& c) {
         c._awoken = true;
         c.Awake();
     }
-    if (c._enabled && !c._onEnableCalled && !c._destroyPending && c._gameObject->activeInHierarchy())
-        EnableComponent(c);
+    if (c._enabled && !c._onEnableCalled && !c._destroyPending && c._gameObject->activeInHierarchy()) EnableComponent(c);
 }
 
 void World::EndAwakeBatch() {
@@ -319,8 +315,7 @@ void World::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     if (c._awoken) c.OnDestroy();
     if (c._routines > 0) _routines.StopAll(&c);
-    auto it =
-        std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
+    auto it = std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != go._components.end()) go._components.erase(it);
 }
 
@@ -331,8 +326,7 @@ void World::DestroyAllIn(Scene& scene) {
 
 void World::DontDestroyOnLoad(GameObject& go) {
     if (go._parent != nullptr) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root game objects ('" + go.name +
-                          "' has a parent)");
+        Debug::LogWarning("DontDestroyOnLoad only works for root game objects ('" + go.name + "' has a parent)");
         return;
     }
     Scene& keep = _sceneManager.dontDestroyOnLoadScene();
@@ -364,8 +358,7 @@ GameObject& World::CloneTree(const GameObject& source, GameObject* parent, Scene
         const Component& original = *source._components[i];
         if (original._destroyPending) continue;
         if (original._clone == nullptr) {
-            Debug::LogError("Instantiate: a component of '" + source.name +
-                            "' cannot be copied and is left out");
+            Debug::LogError("Instantiate: a component of '" + source.name + "' cannot be copied and is left out");
             continue;
         }
         Component* c = original._clone(original, copy);
@@ -392,8 +385,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position,
-                               const glm::quat& rotation, Transform* parent) {
+GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
     BeginAwakeBatch();
     GameObject& copy = Instantiate(original, parent);
     copy.transform().SetPositionAndRotation(position, rotation);
@@ -417,17 +410,11 @@ GameObject* World::Find(std::string_view path) {
 
 // ---- convenience --------------------------------------------------------------------------------
 
-void Destroy(GameObject& gameObject, float delay) {
-    gameObject.world().Destroy(&gameObject, delay);
-}
-void Destroy(Component& component, float delay) {
-    component.world().Destroy(&component, delay);
-}
+void Destroy(GameObject& gameObject, float delay) { gameObject.world().Destroy(&gameObject, delay); }
+void Destroy(Component& component, float delay) { component.world().Destroy(&component, delay); }
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     return original.world().Instantiate(original, parent);
 }
-void DontDestroyOnLoad(GameObject& gameObject) {
-    gameObject.world().DontDestroyOnLoad(gameObject);
-}
+void DontDestroyOnLoad(GameObject& gameObject) { gameObject.world().DontDestroyOnLoad(gameObject); }
 
 }  // namespace engine

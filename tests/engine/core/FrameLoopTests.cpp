@@ -19,9 +19,7 @@ struct ScaleCase {
     int frames;
     int expectedSteps;
 };
-void PrintTo(const ScaleCase& c, std::ostream* os) {
-    *os << "scale " << c.timeScale;
-}
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "scale " << c.timeScale; }
 class FixedSteps : public ::testing::TestWithParam<ScaleCase> {};
 }  // namespace
 
@@ -40,9 +38,8 @@ TEST_P(FixedSteps, FollowScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FixedSteps,
-                         ::testing::Values(ScaleCase{1.f, 60, 50}, ScaleCase{0.5f, 60, 25},
-                                           ScaleCase{0.1f, 60, 5}, ScaleCase{0.f, 60, 0},
-                                           ScaleCase{2.f, 60, 100}));
+                         ::testing::Values(ScaleCase{1.f, 60, 50}, ScaleCase{0.5f, 60, 25}, ScaleCase{0.1f, 60, 5},
+                                           ScaleCase{0.f, 60, 0}, ScaleCase{2.f, 60, 100}));
 
 TEST(FrameLoop, LongFramesAreCappedAndFixedStepsBounded) {
     World world;
