@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+/// A box centred on `center`, `size` metres along the object's local axes (scaled by the transform).
+class BoxCollider final : public Collider {
+public:
+    glm::vec3 size{1};
+
+    detail::ShapeDesc DescribeShape() const override;
+};
+
+}  // namespace engine
