@@ -82,6 +82,7 @@ void QuilloraSettings::Describe(engine::Fields& f) {
     f.Field("RetentionEventsAndroid", &QuilloraSettings::RetentionEventsAndroid);
     f.Field("BigqueryCollectionUrl", &QuilloraSettings::BigqueryCollectionUrl);
     f.Field("SnowflakeCollectionUrl", &QuilloraSettings::SnowflakeCollectionUrl);
+    f.Field("PredictionServiceUrl", &QuilloraSettings::PredictionServiceUrl);
 }
 
 void RegisterQuilloraTypes(engine::TypeRegistry& registry) {

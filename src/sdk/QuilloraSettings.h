@@ -69,6 +69,8 @@ struct QuilloraSettings {
     /// Where the Android-side library uploads each endpoint's records (deployment settings).
     std::string BigqueryCollectionUrl = "http://127.0.0.1:8765/event";
     std::string SnowflakeCollectionUrl = "http://127.0.0.1:8765/event";
+    /// Base address of the revenue prediction service ("/ml_features", "/ml_revenue" are added).
+    std::string PredictionServiceUrl = "http://127.0.0.1:8766";
 
     void Reset() { ManualAdManagerInit = false; }
 
