@@ -201,6 +201,17 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
     return open;
 }
 
+int GameWindow::refreshRate() const {
+    if (_window == nullptr) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool GameWindow::vsync() const {
+    return _context != nullptr && SDL_GL_GetSwapInterval() != 0;
+}
+
 void GameWindow::Swap() {
     if (_window) SDL_GL_SwapWindow(_window);
 }

@@ -51,6 +51,10 @@ public:
     glm::ivec4 viewRect() const { return _view; }
 
     SDL_Window* handle() const { return _window; }
+    /// The refresh rate of the display the window is on, Hz; 0 when the display does not say.
+    int refreshRate() const;
+    /// Whether buffer swaps wait for the display (vsync).
+    bool vsync() const;
 
 private:
     void UpdateSizes();
