@@ -34,7 +34,8 @@ std::string RecordType(std::string_view record) {
 void Deliver(Endpoint endpoint, std::span<const std::string> args) {
     const char* method = endpoint == Endpoint::Bigquery ? kBigqueryMethod : kSnowflakeMethod;
     if (args.empty()) {
-        engine::Debug::LogError(std::string("analytics: bridge method ") + method + " called without a record");
+        engine::Debug::LogError(std::string("analytics: bridge method ") + method +
+                                " called without a record");
         return;
     }
     const std::string& record = args[0];
@@ -159,8 +160,9 @@ void AnalyticsPipeline::Shutdown() {
     if (!_store) return;
     engine::eventstore::AnalyticsBridge::Attach(nullptr);
     if (!_store->Flush(std::chrono::seconds(5)))
-        engine::Debug::LogError("analytics: the event store did not finish writing before exit; the records "
-                                "still waiting are lost");
+        engine::Debug::LogError(
+            "analytics: the event store did not finish writing before exit; the records "
+            "still waiting are lost");
     if (_uploader) {
         // Send what the collector takes now; a failure or a backoff leaves the rest for the next run.
         const auto deadline = _clock->Now() + _exitSendBudget;
@@ -183,8 +185,8 @@ void AnalyticsPipeline::Shutdown() {
 std::string AnalyticsPipeline::StandInAdvertisingId(std::string_view deviceId) {
     const std::uint64_t a = Hash(deviceId, 0x51A7D), b = Hash(deviceId, 0xAD1D);
     char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", unsigned(a >> 32), unsigned((a >> 16) & 0xffff),
-                  unsigned(a & 0x0fff), unsigned(((b >> 48) & 0x3fff) | 0x8000),
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", unsigned(a >> 32),
+                  unsigned((a >> 16) & 0xffff), unsigned(a & 0x0fff), unsigned(((b >> 48) & 0x3fff) | 0x8000),
                   static_cast<unsigned long long>(b & 0xffffffffffffull));
     return text;
 }

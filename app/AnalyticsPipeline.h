@@ -50,7 +50,8 @@ public:
 
     /// Registers the bridge methods under `className`: the two record methods, and
     /// "getAdvertisingID" answering `advertisingId`.
-    void RegisterBridge(engine::AndroidBridge& bridge, const std::string& className, std::string advertisingId);
+    void RegisterBridge(engine::AndroidBridge& bridge, const std::string& className,
+                        std::string advertisingId);
     void UnregisterBridge(engine::AndroidBridge& bridge, const std::string& className);
 
     /// Main thread, once a frame: hands the workers' log lines to the Debug log.

@@ -27,10 +27,14 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
     app.add_option("--screenshot", options.screenshotFile,
                    "Save the last frame to this PNG file at exit (window mode)");
     app.add_option("--scene", options.scene, "Start in this scene instead of the default one (development)");
-    app.add_option("--content-dir", options.contentDir,
-                   "Folder of configs and scenes (default: $PRIMAL_CONTENT_DIR, else the source tree's content/)");
-    app.add_option("--sdk-settings", options.sdkSettingsFile,
-                   "SDK settings file instead of <content>/config/QuilloraSettings.json (collection addresses)");
+    app.add_option(
+           "--content-dir", options.contentDir,
+           "Folder of configs and scenes (default: $PRIMAL_CONTENT_DIR, else the source tree's content/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option(
+           "--sdk-settings", options.sdkSettingsFile,
+           "SDK settings file instead of <content>/config/QuilloraSettings.json (collection addresses)")
+        ->check(CLI::ExistingFile);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

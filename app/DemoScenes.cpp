@@ -64,7 +64,8 @@ engine::GameObject& AddCanvas(engine::Scene& scene) {
 
 // A UI element covering the parent's share anchorMin..anchorMax, plus sizeDelta canvas units.
 engine::GameObject& AddElement(engine::GameObject& parent, const char* name, glm::vec2 anchorMin,
-                               glm::vec2 anchorMax, glm::vec2 sizeDelta = {0, 0}, glm::vec2 pivot = {0.5f, 0.5f}) {
+                               glm::vec2 anchorMax, glm::vec2 sizeDelta = {0, 0},
+                               glm::vec2 pivot = {0.5f, 0.5f}) {
     auto& go = parent.world().CreateGameObject(name, &parent.transform());
     auto& rect = engine::RectTransform::Ensure(go);
     rect.SetAnchors(anchorMin, anchorMax);
@@ -117,9 +118,9 @@ void BuildDemo(engine::Scene& scene) {
     body.AddPart(PrimitiveType::Sphere, eye, {0.2f, 2.15f, 1.45f}, {0.12f, 0.12f, 0.12f});
     body.blobShadow = true;
 
-    // Sparks rising off the crate, as hit effects will look until real ones exist.
+    // Sparks rising off the cone's tip, as hit effects will look until real ones exist.
     auto& sparksGo = scene.CreateGameObject("Sparks");
-    sparksGo.transform().SetPosition({3.4f, 0.85f, -1.5f});
+    sparksGo.transform().SetPosition({1.8f, 1.25f, 3.4f});
     sparksGo.transform().SetEulerAngles({-90, 0, 0});
     auto& sparks = sparksGo.AddComponent<engine::ParticleSystem>();
     sparks.startLifetime = {0.8f, 1.4f};

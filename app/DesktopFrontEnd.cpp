@@ -9,6 +9,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/PngWriter.h"
 #include "engine/storage/Application.h"
 #include "engine/ui/UISystem.h"
@@ -166,6 +167,11 @@ void DesktopFrontEnd::OnKey(std::string_view key, bool down) {
         return;
     }
     if (_input) _input->Key(key, down);
+}
+
+void DesktopFrontEnd::OnFocusLost() {
+    // Nothing held stays held: the releases would never come.
+    if (_attached) _attached->GetSystem<engine::Input>().ReleaseAll();
 }
 
 }  // namespace primal

@@ -46,6 +46,7 @@ private:
     void OnPointerMove(int finger, glm::vec2 pixel) override;
     void OnPointerUp(int finger, glm::vec2 pixel) override;
     void OnKey(std::string_view key, bool down) override;
+    void OnFocusLost() override;
 
     void Draw(engine::World& world);
     bool Save(const std::filesystem::path& file, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "app/AnalyticsPipeline.h"
@@ -66,11 +67,16 @@ struct SdkWorldHooks {
     explicit SdkWorldHooks(engine::World& world) {
         if (!Quillora::Analytics::platform.unixTime)
             Quillora::Analytics::platform.unixTime = [] {
-                return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+                return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
             };
         engine::Input& input = world.GetSystem<engine::Input>();
-        Quillora::Analytics::platform.anyInput = [&input] { return input.anyKeyDown() || input.touchCount() > 0; };
-        Quillora::Analytics::platform.realtimeSinceStartup = [&world] { return world.time.realtimeSinceStartup; };
+        Quillora::Analytics::platform.anyInput = [&input] {
+            return input.anyKeyDown() || input.touchCount() > 0;
+        };
+        Quillora::Analytics::platform.realtimeSinceStartup = [&world] {
+            return world.time.realtimeSinceStartup;
+        };
     }
     ~SdkWorldHooks() {
         Quillora::Analytics::platform.anyInput = nullptr;
@@ -144,7 +150,13 @@ int GameRunner::Run() {
     platform.Install(engine::DesktopPlatform::Create(std::move(platformSettings)));
 
     // Records the SDK hands to the bridge go into the store in the data folder and up to the collector.
-    Quillora::QuilloraSettings::SetResourcePath(SdkSettingsFile(_options));
+    const std::string sdkSettings = SdkSettingsFile(_options);
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(sdkSettings, missing))
+        engine::Debug::LogError(
+            "SDK settings " + sdkSettings +
+            ": no such file; the SDK runs on its defaults and analytics records are not uploaded");
+    Quillora::QuilloraSettings::SetResourcePath(sdkSettings);
     {
         AnalyticsPipeline::Settings settings;
         settings.databasePath = engine::Application::persistentDataPath() / kEventDatabase;
@@ -161,7 +173,8 @@ int GameRunner::Run() {
     engine::Input& engineInput = world.GetSystem<engine::Input>();
     world.GetSystem<engine::UISystem>();
     world.GetSystem<engine::PlatformSystem>();
-    ApplyScreenSize(world, _frontEnd ? _frontEnd->ViewSize() : glm::ivec2(world.display.width, world.display.height));
+    ApplyScreenSize(
+        world, _frontEnd ? _frontEnd->ViewSize() : glm::ivec2(world.display.width, world.display.height));
     SdkWorldHooks sdkHooks(world);
     if (_frontEnd) _frontEnd->AttachWorld(world);
     struct Detach {
@@ -197,7 +210,9 @@ int GameRunner::Run() {
     if (scenario) {
         ScenarioRunner::Hooks hooks = scenarioHooks;
         if (!hooks.resolveUiPoint)
-            hooks.resolveUiPoint = [&world](std::string_view path) { return UiPointResolver::Resolve(world, path); };
+            hooks.resolveUiPoint = [&world](std::string_view path) {
+                return UiPointResolver::Resolve(world, path);
+            };
         if (_frontEnd)
             hooks.screenshot = [this](const std::filesystem::path& file) {
                 _frontEnd->RequestScreenshot(file);

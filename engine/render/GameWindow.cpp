@@ -157,6 +157,11 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateSizes();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    _mouseDown = false;
+                    for (bool& used : _fingerUsed) used = false;
+                    listener.OnFocusLost();
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

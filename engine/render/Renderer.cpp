@@ -652,8 +652,8 @@ void Renderer::DrawParticles(const Camera& camera, const glm::mat4& viewProj) {
             const glm::vec3 center = glm::vec3(toWorld * glm::vec4(p.position, 1));
             for (const auto& corner : kCorners) {
                 _particleVertices.insert(_particleVertices.end(),
-                                         {center.x, center.y, center.z, corner[0], corner[1], p.size, p.color.x,
-                                          p.color.y, p.color.z, p.color.w});
+                                         {center.x, center.y, center.z, corner[0], corner[1], p.size,
+                                          p.color.x, p.color.y, p.color.z, p.color.w});
             }
         }
     }
@@ -669,8 +669,8 @@ void Renderer::DrawParticles(const Camera& camera, const glm::mat4& viewProj) {
     glUniform3fv(_particleShader.Uniform("uUp"), 1, glm::value_ptr(up));
     glBindVertexArray(_particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_particleVertices.size() * sizeof(float)), _particleVertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_particleVertices.size() * sizeof(float)),
+                 _particleVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(_particleVertices.size() / 10));
 }
 
@@ -844,7 +844,8 @@ void Renderer::DrawUIImage(const UIDrawList& list, const UIDrawItem& item) {
             const float w = glm::length(across), h = glm::length(up);
             if (size.x > 0 && size.y > 0 && w > 0 && h > 0) {
                 const float aspect = float(size.x) / float(size.y);
-                const glm::vec2 scale = w / h > aspect ? glm::vec2(aspect * h / w, 1) : glm::vec2(1, w / (aspect * h));
+                const glm::vec2 scale =
+                    w / h > aspect ? glm::vec2(aspect * h / w, 1) : glm::vec2(1, w / (aspect * h));
                 const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
                 const glm::vec2 halfAcross = across * 0.5f * scale.x, halfUp = up * 0.5f * scale.y;
                 corners[0] = centre - halfAcross - halfUp;
@@ -859,9 +860,15 @@ void Renderer::DrawUIImage(const UIDrawList& list, const UIDrawItem& item) {
         if (item.fillAmount <= 0) return;
         if (item.fillAmount < 1) {
             switch (item.fillMethod) {
-                case FillMethod::Horizontal: mode = 1; break;
-                case FillMethod::Vertical: mode = 2; break;
-                default: mode = 3; break;
+                case FillMethod::Horizontal:
+                    mode = 1;
+                    break;
+                case FillMethod::Vertical:
+                    mode = 2;
+                    break;
+                default:
+                    mode = 3;
+                    break;
             }
         }
     }
@@ -897,7 +904,8 @@ void Renderer::DrawUIText(const UIDrawList& list, const UIDrawItem& item) {
     const float lineHeight = item.fontSize * 1.2f * item.lineSpacing * ppu;
     std::size_t count = _lines.size();
     if (item.verticalOverflow == VerticalWrapMode::Truncate && lineHeight > 0)
-        count = std::min(count, std::size_t(std::max(0.f, std::floor((heightPx + 1e-3f * ppu) / lineHeight))));
+        count =
+            std::min(count, std::size_t(std::max(0.f, std::floor((heightPx + 1e-3f * ppu) / lineHeight))));
     if (count == 0) return;
 
     const int column = int(item.alignment) % 3, row = int(item.alignment) / 3;  // row 0 upper, 2 lower
@@ -909,7 +917,8 @@ void Renderer::DrawUIText(const UIDrawList& list, const UIDrawItem& item) {
     for (std::size_t i = 0; i < count; ++i) {
         const UITextLayout::Line& line = _lines[i];
         if (line.end <= line.begin) continue;
-        const TextRenderer::Glyphs glyphs = _text.Get(text.substr(line.begin, line.end - line.begin), pixelSize);
+        const TextRenderer::Glyphs glyphs =
+            _text.Get(text.substr(line.begin, line.end - line.begin), pixelSize);
         if (!glyphs.texture) continue;
         const float w = float(glyphs.width), h = float(glyphs.height);
         const float x = column == 0 ? 0.f : column == 1 ? (widthPx - w) * 0.5f : widthPx - w;

@@ -107,7 +107,8 @@ TEST(AnalyticsWiring, UnusableCollectionAddressIsNamedAndItsRecordsStayStored) {
     HeadlessRun run;
     // Plain http to another machine would send device identifiers in clear: refused.
     run.options.sdkSettingsFile =
-        apptest::WriteSdkSettings(run.dir.path() / "remote.json", "http://collector.example.com/event", "").string();
+        apptest::WriteSdkSettings(run.dir.path() / "remote.json", "http://collector.example.com/event", "")
+            .string();
     run.options.frames = 5;
     ASSERT_EQ(run.Run(), 0);
     bool named = false;

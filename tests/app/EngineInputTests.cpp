@@ -11,12 +11,28 @@ namespace {
 
 TEST(EngineInput, EveryScenarioKeyNameHasItsEngineKey) {
     const std::pair<const char*, Key> cases[] = {
-        {"escape", Key::Escape}, {"space", Key::Space},      {"enter", Key::Return},   {"tab", Key::Tab},
-        {"backspace", Key::Backspace}, {"left", Key::LeftArrow}, {"right", Key::RightArrow},
-        {"up", Key::UpArrow},    {"down", Key::DownArrow},   {"a", Key::A},            {"m", Key::M},
-        {"z", Key::Z},           {"0", Key::Alpha0},         {"9", Key::Alpha9},       {"f1", Key::F1},
-        {"f9", Key::F9},         {"f10", Key::F10},          {"f12", Key::F12},        {"f13", Key::None},
-        {"f0", Key::None},       {"Escape", Key::None},      {"", Key::None},
+        {"escape", Key::Escape},
+        {"space", Key::Space},
+        {"enter", Key::Return},
+        {"tab", Key::Tab},
+        {"backspace", Key::Backspace},
+        {"left", Key::LeftArrow},
+        {"right", Key::RightArrow},
+        {"up", Key::UpArrow},
+        {"down", Key::DownArrow},
+        {"a", Key::A},
+        {"m", Key::M},
+        {"z", Key::Z},
+        {"0", Key::Alpha0},
+        {"9", Key::Alpha9},
+        {"f1", Key::F1},
+        {"f9", Key::F9},
+        {"f10", Key::F10},
+        {"f12", Key::F12},
+        {"f13", Key::None},
+        {"f0", Key::None},
+        {"Escape", Key::None},
+        {"", Key::None},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(EngineInput::ToEngineKey(name), key) << name;
 }

@@ -20,7 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-
 // A test scene with one component that logs when the escape key would matter: it logs on its first Update.
 struct Greeter : engine::Component {
     void Update() override {
@@ -171,11 +170,13 @@ struct InputProbe : engine::Component {
         const engine::Input& input = world().GetSystem<engine::Input>();
         for (const engine::Touch& t : input.touches())
             if (t.phase == engine::TouchPhase::Began)
-                log->push_back("began " + std::to_string(t.fingerId) + " " + std::to_string(int(t.position.x)) +
-                               "," + std::to_string(int(t.position.y)));
+                log->push_back("began " + std::to_string(t.fingerId) + " " +
+                               std::to_string(int(t.position.x)) + "," + std::to_string(int(t.position.y)));
         if (input.GetKeyDown(engine::Key::Escape)) log->push_back("escape");
         const engine::Screen& screen = input.screen();
-        if (!sized) log->push_back("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        if (!sized)
+            log->push_back("screen " + std::to_string(screen.width()) + "x" +
+                           std::to_string(screen.height()));
         sized = true;
     }
     bool sized = false;
@@ -205,7 +206,8 @@ TEST(GameRunner, ScenarioInputReachesTheEngineAndTargetsPressUIElementsByPath) {
         {"do": "tap", "point": [0.1, 0.9], "finger": 3},
         {"do": "wait", "frames": 2}]})");
     const auto registerRoom = [&log](engine::World& world) {
-        world.sceneManager().RegisterScene("ui_room", [&log](engine::Scene& scene) { BuildUiRoom(scene, log); });
+        world.sceneManager().RegisterScene("ui_room",
+                                           [&log](engine::Scene& scene) { BuildUiRoom(scene, log); });
     };
     ASSERT_EQ(run.Run(registerRoom), GameRunner::kExitOk);
     // The headless screen is the world's display; the button's centre is a quarter up the middle.

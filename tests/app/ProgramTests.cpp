@@ -16,8 +16,8 @@ protected:
     ProgramResult Run(const std::string& arguments, const std::string& environment = "") {
         const auto settings = WriteSdkSettings(dir.path() / "sdk.json");
         return RunCommand(environment + " " + apptest::Program() + " --data-dir '" +
-                              (dir.path() / "data").string() + "' --sdk-settings '" + settings.string() + "' " +
-                              arguments,
+                              (dir.path() / "data").string() + "' --sdk-settings '" + settings.string() +
+                              "' " + arguments,
                           dir.path() / "output.txt");
     }
 };
@@ -41,8 +41,8 @@ TEST_F(Program, HeadlessRunFromAFreshDataFolderTracesInstallThenSessionOfBothEnd
     }
     ASSERT_GE(records.size(), 4u) << result.output;
     EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + 4),
-              (std::vector<std::string>{"install AddEvent", "install addSnowflakeEvent", "session_start AddEvent",
-                                        "session_start addSnowflakeEvent"}));
+              (std::vector<std::string>{"install AddEvent", "install addSnowflakeEvent",
+                                        "session_start AddEvent", "session_start addSnowflakeEvent"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "analytics-events.sqlite"));
 }
 
@@ -70,8 +70,9 @@ TEST_F(Program, NeverEndingWaitFailsAfterItsTimeoutWithNonZeroExit) {
 TEST_F(Program, HelpListsEveryFlag) {
     const auto result = Run("--help");
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay",
-                             "--seed", "--data-dir", "--screenshot", "--scene", "--content-dir", "--sdk-settings"})
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay", "--seed",
+          "--data-dir", "--screenshot", "--scene", "--content-dir", "--sdk-settings"})
         EXPECT_NE(result.output.find(flag), std::string::npos) << flag;
 }
 

@@ -13,7 +13,8 @@ namespace apptest {
 
 /// Writes the project's SDK settings with other collection addresses (empty: records stay on the
 /// device) and returns the file, so test runs never upload to the address a developer's collector uses.
-inline std::filesystem::path WriteSdkSettings(const std::filesystem::path& file, const std::string& bigqueryUrl = "",
+inline std::filesystem::path WriteSdkSettings(const std::filesystem::path& file,
+                                              const std::string& bigqueryUrl = "",
                                               const std::string& snowflakeUrl = "") {
     auto settings = nlohmann::ordered_json::parse(
         testsupport::ReadFile(testsupport::ContentDir() / "config" / "QuilloraSettings.json"));

@@ -126,7 +126,8 @@ TEST_F(WindowRender, TestSceneShowsTheCubeParticlesAndTheUIToolkitsImagesTextAnd
     // The UI Image with the "coin" sprite: 120 of the 540 canvas units square from x 0.7 and 0.02 of the
     // height up. Between its centre mark and its inner ring it is bright gold; outside its rect, the ground.
     const float unit = float(png.width) / 540.f;
-    const int coinLeft = int(0.7f * float(png.width)), coinBottom = png.height - int(0.02f * float(png.height));
+    const int coinLeft = int(0.7f * float(png.width)),
+              coinBottom = png.height - int(0.02f * float(png.height));
     const int coinSide = int(120 * unit);
     const unsigned char* gold = png.At(coinLeft + coinSide * 65 / 100, coinBottom - coinSide / 2);
     EXPECT_GT(gold[0], 220) << "coin " << int(gold[0]) << "," << int(gold[1]) << "," << int(gold[2]);

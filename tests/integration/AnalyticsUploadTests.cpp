@@ -55,7 +55,8 @@ TEST(AnalyticsUpload, HeadlessRunDeliversEveryTracedRecordToTheCollectorOnce) {
     apptest::HeadlessRun run;
     // Both address forms: with the upload path and without it.
     run.options.sdkSettingsFile =
-        apptest::WriteSdkSettings(run.dir.path() / "sdk.json", collector.Url() + "/event", collector.Url()).string();
+        apptest::WriteSdkSettings(run.dir.path() / "sdk.json", collector.Url() + "/event", collector.Url())
+            .string();
     run.Script(R"({"steps": [{"do": "wait", "seconds": 0.5}, {"do": "tap", "point": [0.5, 0.5]},
                              {"do": "wait", "frames": 30}]})");
     ASSERT_EQ(run.Run(), 0);
@@ -66,7 +67,8 @@ TEST(AnalyticsUpload, HeadlessRunDeliversEveryTracedRecordToTheCollectorOnce) {
     for (const auto& [endpoint, records] : traced) {
         SCOPED_TRACE(endpoint);
         ASSERT_TRUE(archived.count(endpoint));
-        EXPECT_EQ(archived.at(endpoint), records) << "the collector holds exactly the traced records, unchanged";
+        EXPECT_EQ(archived.at(endpoint), records)
+            << "the collector holds exactly the traced records, unchanged";
 
         const json summary = collector.Summary(endpoint);
         ASSERT_TRUE(summary.is_object());
@@ -93,7 +95,8 @@ TEST(AnalyticsUpload, RecordsKeptWhileTheCollectorIsAwayAreDeliveredByTheNextRun
         later.port = probe.server->Port();
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(later.port);
-    offline.options.sdkSettingsFile = apptest::WriteSdkSettings(offline.dir.path() / "sdk.json", url, url).string();
+    offline.options.sdkSettingsFile =
+        apptest::WriteSdkSettings(offline.dir.path() / "sdk.json", url, url).string();
     offline.options.frames = 30;
     ASSERT_EQ(offline.Run(), 0);
     const Records first = Traced(offline);

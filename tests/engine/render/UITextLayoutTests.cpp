@@ -12,7 +12,8 @@ namespace {
 using engine::Text;
 using engine::UITextLayout;
 
-std::vector<std::string> Lines(std::string_view text, float size, float width, const engine::GlyphAdvance* advance) {
+std::vector<std::string> Lines(std::string_view text, float size, float width,
+                               const engine::GlyphAdvance* advance) {
     std::vector<UITextLayout::Line> lines;
     UITextLayout::Break(text, size, width, advance, lines);
     std::vector<std::string> out;
@@ -29,15 +30,15 @@ struct Case {
 TEST(UITextLayout, BreaksWhereTheUIsMeasureBreaksAndAgreesOnWidths) {
     const std::vector<Case> cases = {
         {"hello world", -1, {"hello world"}},
-        {"hello world", 40, {"hello", "world"}},        // at the space; the space stays behind
+        {"hello world", 40, {"hello", "world"}},  // at the space; the space stays behind
         {"hello world foo", 60, {"hello world", "foo"}},
-        {"abcdefghij", 30, {"abcdef", "ghij"}},          // one long word breaks before the overflow
-        {"ab cdefgh", 30, {"ab", "cdefgh"}},             // the word being written moves down
-        {"关卡关卡关", 25, {"关卡", "关卡", "关"}},         // between wide characters
+        {"abcdefghij", 30, {"abcdef", "ghij"}},      // one long word breaks before the overflow
+        {"ab cdefgh", 30, {"ab", "cdefgh"}},         // the word being written moves down
+        {"关卡关卡关", 25, {"关卡", "关卡", "关"}},  // between wide characters
         {"ok 关卡", 20, {"ok", "关卡"}},
         {"one\ntwo\n\nend", -1, {"one", "two", "", "end"}},
         {"", 50, {}},
-        {"\xff\xfe", -1, {"\xff\xfe"}},                  // malformed bytes keep their place
+        {"\xff\xfe", -1, {"\xff\xfe"}},  // malformed bytes keep their place
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " @ " + std::to_string(c.width));
