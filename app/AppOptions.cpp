@@ -1,6 +1,8 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
 
 namespace primal {
 
@@ -25,12 +27,31 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
     app.add_option("--screenshot", options.screenshotFile,
                    "Save the last frame to this PNG file at exit (window mode)");
     app.add_option("--scene", options.scene, "Start in this scene instead of the default one (development)");
+    app.add_option(
+           "--content-dir", options.contentDir,
+           "Folder of configs and scenes (default: $PRIMAL_CONTENT_DIR, else the source tree's content/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option(
+           "--sdk-settings", options.sdkSettingsFile,
+           "SDK settings file instead of <content>/config/QuilloraSettings.json (collection addresses)")
+        ->check(CLI::ExistingFile);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     return -1;
+}
+
+std::string ContentDirectory(const AppOptions& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    if (const char* env = std::getenv("PRIMAL_CONTENT_DIR"); env != nullptr && *env != 0) return env;
+    return PRIMAL_DEFAULT_CONTENT_DIR;
+}
+
+std::string SdkSettingsFile(const AppOptions& options) {
+    if (!options.sdkSettingsFile.empty()) return options.sdkSettingsFile;
+    return (std::filesystem::path(ContentDirectory(options)) / "config" / "QuilloraSettings.json").string();
 }
 
 }  // namespace primal

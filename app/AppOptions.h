@@ -21,7 +21,16 @@ struct AppOptions {
     std::string screenshotFile;
     /// Start scene; empty: the default scene.
     std::string scene;
+    /// The content folder (configs, scenes); empty: $PRIMAL_CONTENT_DIR, else the source tree's.
+    std::string contentDir;
+    /// The SDK settings file; empty: <content>/config/QuilloraSettings.json.
+    std::string sdkSettingsFile;
 };
+
+/// The content folder the options name (see AppOptions::contentDir).
+std::string ContentDirectory(const AppOptions& options);
+/// The SDK settings file the options name (see AppOptions::sdkSettingsFile).
+std::string SdkSettingsFile(const AppOptions& options);
 
 /// Parses the command line. Returns -1 to go on, or the exit code when the program should stop now
 /// (0 after --help, non-zero on a bad flag; the text is already printed).

@@ -14,7 +14,9 @@
 namespace primal {
 
 /// The desktop window: SDL2 events to ScenarioInput (mouse = finger 0, touches = fingers 1..,
-/// Escape = back/pause), the OpenGL renderer, screenshots (F12 into the data folder) and audio out.
+/// Escape = back/pause), the OpenGL renderer (the world, its particles, the UI toolkit's draw list, the
+/// overlay sources), screenshots (F12 into the data folder), the world's audio mixer on the sound device
+/// and frame pacing to Application::targetFrameRate.
 class DesktopFrontEnd final : public FrontEnd, private engine::WindowListener {
 public:
     /// Fills the overlay each frame (the UI toolkit's canvases plug in here).
@@ -31,6 +33,8 @@ public:
     /// The mixer's output (called on the audio thread).
     void SetAudioSource(engine::AudioOutput::Source source) { _audio.SetSource(std::move(source)); }
 
+    void AttachWorld(engine::World& world) override;
+    void DetachWorld(engine::World& world) override;
     bool PumpEvents(ScenarioInput& input) override;
     glm::ivec2 ViewSize() const override;
     void Present(engine::World& world) override;
@@ -42,9 +46,11 @@ private:
     void OnPointerMove(int finger, glm::vec2 pixel) override;
     void OnPointerUp(int finger, glm::vec2 pixel) override;
     void OnKey(std::string_view key, bool down) override;
+    void OnFocusLost() override;
 
     void Draw(engine::World& world);
     bool Save(const std::filesystem::path& file, std::string& error);
+    void Pace();
 
     engine::GameWindow _window;
     engine::Renderer _renderer;
@@ -56,7 +62,9 @@ private:
     engine::World* _lastWorld = nullptr;
     bool _screenshotKey = false;
     int _screenshotCounter = 0;
-    unsigned long long _lastSwap = 0;
+    /// When the next frame may start (performance counter ticks), while pacing.
+    unsigned long long _nextFrame = 0;
+    engine::World* _attached = nullptr;
 };
 
 }  // namespace primal

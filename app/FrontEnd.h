@@ -17,6 +17,10 @@ class ScenarioInput;
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
+    /// The world the next frames come from, before its first scene (glyph metrics, audio device).
+    virtual void AttachWorld(engine::World& world) { (void)world; }
+    /// The world is about to go: nothing of it may be used after this returns.
+    virtual void DetachWorld(engine::World& world) { (void)world; }
     /// Delivers pending window input; false when the player closed the window.
     virtual bool PumpEvents(ScenarioInput& input) = 0;
     /// Size of the game view in pixels (the letterboxed part of the window).

@@ -15,8 +15,9 @@ namespace primal {
 
 class FrontEnd;
 
-/// The program's frame loop around one world: scenes, trace, scenario, stop conditions. Headless when
-/// it has no front end (simulated 60 Hz steps, no sleeping); otherwise real time with the window.
+/// The program's frame loop around one world: platform, SDK start-up and analytics, scenes, input, trace,
+/// scenario, stop conditions. Headless when it has no front end (simulated 60 Hz steps, no sleeping);
+/// otherwise real time with the window.
 class GameRunner {
 public:
     /// Exit codes of Run.
@@ -33,7 +34,7 @@ public:
     std::function<void(engine::World& world)> onWorldCreated;
     /// Scenario hooks (UI path resolver, panel probe); the screenshot hook is the front end's.
     ScenarioRunner::Hooks scenarioHooks;
-    /// Where input goes after it is traced (the engine's input system, once wired in).
+    /// Where input goes after it is traced and handed to the engine's input system (tests listen here).
     ScenarioInput* inputSink = nullptr;
 
     /// Runs until a stop condition; returns the exit code. Errors are printed to standard error.

@@ -157,6 +157,11 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateSizes();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    _mouseDown = false;
+                    for (bool& used : _fingerUsed) used = false;
+                    listener.OnFocusLost();
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -199,6 +204,17 @@ bool GameWindow::PumpEvents(WindowListener& listener) {
         }
     }
     return open;
+}
+
+int GameWindow::refreshRate() const {
+    if (_window == nullptr) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool GameWindow::vsync() const {
+    return _context != nullptr && SDL_GL_GetSwapInterval() != 0;
 }
 
 void GameWindow::Swap() {

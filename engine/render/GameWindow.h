@@ -19,6 +19,8 @@ public:
     virtual void OnPointerUp(int finger, glm::vec2 pixel) = 0;
     /// Key names as ScenarioInput documents them ("escape", "f12", "a", ...).
     virtual void OnKey(std::string_view key, bool down) = 0;
+    /// The window lost the keyboard and mouse: buttons, keys and fingers held now never report going up.
+    virtual void OnFocusLost() {}
 };
 
 /// An SDL2 window with an OpenGL 3.3 core context, portrait and letterboxed: the game view keeps the
@@ -51,6 +53,10 @@ public:
     glm::ivec4 viewRect() const { return _view; }
 
     SDL_Window* handle() const { return _window; }
+    /// The refresh rate of the display the window is on, Hz; 0 when the display does not say.
+    int refreshRate() const;
+    /// Whether buffer swaps wait for the display (vsync).
+    bool vsync() const;
 
 private:
     void UpdateSizes();

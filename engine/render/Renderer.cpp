@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -154,6 +155,129 @@ void main() {
 }
 )";
 
+// UI quads: any four corners (rotated, scaled elements), texture coordinates from a sub-rectangle, and
+// the Filled image modes cut in the element's own 0..1 space.
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform vec2 uCorners[4];
+uniform vec2 uViewSize;
+uniform vec4 uUv;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aCorner;
+    vUv = uUv.xy + aCorner * uUv.zw;
+    vec2 bottom = mix(uCorners[0], uCorners[3], aCorner.x);
+    vec2 top = mix(uCorners[1], uCorners[2], aCorner.x);
+    vec2 pixel = mix(bottom, top, aCorner.y);
+    gl_Position = vec4(pixel / uViewSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform int uFlipV;
+// 0 none, 1 horizontal, 2 vertical, 3 radial
+uniform int uFillMode;
+uniform float uFillAmount;
+uniform int uFillFromEnd;
+uniform vec2 uFillCenter;
+uniform float uFillStart;
+uniform float uFillSweep;
+uniform int uFillClockwise;
+out vec4 fragColor;
+const float TAU = 6.28318530718;
+void main() {
+    if (uFillMode == 1) {
+        float x = uFillFromEnd == 1 ? 1.0 - vLocal.x : vLocal.x;
+        if (x > uFillAmount) discard;
+    } else if (uFillMode == 2) {
+        float y = uFillFromEnd == 1 ? 1.0 - vLocal.y : vLocal.y;
+        if (y > uFillAmount) discard;
+    } else if (uFillMode == 3) {
+        vec2 d = vLocal - uFillCenter;
+        float theta = atan(d.y, d.x);
+        float a = uFillClockwise == 1 ? uFillStart - theta : theta - uFillStart;
+        a = mod(a + 4.0 * TAU, TAU);
+        if (a > uFillAmount * uFillSweep + 1e-4) discard;
+    }
+    vec4 color = uColor;
+    if (uTextured == 1) color *= texture(uTexture, vec2(vUv.x, uFlipV == 1 ? 1.0 - vUv.y : vUv.y));
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+// Particles: camera-facing quads around each particle, drawn as soft discs.
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * aSize);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, length(vCorner)));
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr float kPi = 3.14159265358979f;
+
+struct RadialFill {
+    glm::vec2 center;
+    float startAngle;
+    float sweep;
+};
+
+// Where a radial fill turns around and the direction it starts from when it runs clockwise: the
+// edge of the filled region that a clockwise sweep leaves first. Counter-clockwise fills start from
+// the other edge of the same sector.
+RadialFill RadialFillFor(FillMethod method, int origin, bool clockwise) {
+    origin = ((origin % 4) + 4) % 4;
+    glm::vec2 center{0.5f, 0.5f};
+    float start = 0;  // clockwise start, radians from +x
+    float sweep = 2 * kPi;
+    if (method == FillMethod::Radial90) {
+        static constexpr glm::vec2 kCorners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static constexpr float kStarts[4] = {0.5f, 0.f, -0.5f, 1.f};  // up, right, down, left
+        center = kCorners[origin];
+        start = kStarts[origin] * kPi;
+        sweep = 0.5f * kPi;
+    } else if (method == FillMethod::Radial180) {
+        static constexpr glm::vec2 kEdges[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        static constexpr float kStarts[4] = {1.f, 0.5f, 0.f, -0.5f};  // left, up, right, down
+        center = kEdges[origin];
+        start = kStarts[origin] * kPi;
+        sweep = kPi;
+    } else {
+        static constexpr float kStarts[4] = {-0.5f, 0.f, 0.5f, 1.f};  // bottom, right, top, left
+        start = kStarts[origin] * kPi;
+    }
+    if (!clockwise && sweep < 2 * kPi) start -= sweep;
+    return {center, start, sweep};
+}
+
 void SetMatrix(int location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -181,6 +305,8 @@ void Renderer::Shutdown() {
     _skyShader.Release();
     _shadowShader.Release();
     _overlayShader.Release();
+    _uiShader.Release();
+    _particleShader.Release();
     if (!_ready) return;
     _text.Shutdown();
     for (auto& mesh : _meshes) {
@@ -190,9 +316,11 @@ void Renderer::Shutdown() {
     }
     glDeleteBuffers(1, &_quadVbo);
     glDeleteVertexArrays(1, &_quadVao);
+    glDeleteBuffers(1, &_particleVbo);
+    glDeleteVertexArrays(1, &_particleVao);
     glDeleteVertexArrays(1, &_screenVao);
     for (auto& [name, texture] : _materialTextures) glDeleteTextures(1, &texture);
-    for (auto& [name, texture] : _spriteTextures) glDeleteTextures(1, &texture);
+    for (auto& [name, sprite] : _spriteTextures) glDeleteTextures(1, &sprite.texture);
     for (auto& [name, target] : _targets) {
         glDeleteFramebuffers(1, &target.fbo);
         glDeleteTextures(1, &target.color);
@@ -208,7 +336,9 @@ bool Renderer::BuildShaders(std::string& error) {
     return _meshShader.Build("mesh", kMeshVertex, kMeshFragment, error) &&
            _skyShader.Build("sky", kScreenVertex, kSkyFragment, error) &&
            _shadowShader.Build("shadow", kShadowVertex, kShadowFragment, error) &&
-           _overlayShader.Build("overlay", kOverlayVertex, kOverlayFragment, error);
+           _overlayShader.Build("overlay", kOverlayVertex, kOverlayFragment, error) &&
+           _uiShader.Build("ui", kUiVertex, kUiFragment, error) &&
+           _particleShader.Build("particle", kParticleVertex, kParticleFragment, error);
 }
 
 void Renderer::BuildMeshes() {
@@ -245,6 +375,20 @@ void Renderer::BuildMeshes() {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    // Particle quads, refilled every camera: centre (3), corner (2), size (1), colour (4).
+    glGenVertexArrays(1, &_particleVao);
+    glBindVertexArray(_particleVao);
+    glGenBuffers(1, &_particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
+    constexpr GLsizei kStride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(6 * sizeof(float)));
     // The full-screen triangle needs no buffers, but core profile needs a bound vertex array.
     glGenVertexArrays(1, &_screenVao);
     glBindVertexArray(0);
@@ -279,17 +423,19 @@ unsigned Renderer::MaterialTexture(const std::string& name) {
     return texture;
 }
 
-unsigned Renderer::SpriteTexture(const std::string& name) {
+unsigned Renderer::SpriteTexture(std::string_view name) {
     auto it = _spriteTextures.find(name);
-    if (it != _spriteTextures.end()) return it->second;
-    unsigned texture = 0;
+    if (it != _spriteTextures.end()) return it->second.texture;
+    Sprite sprite;
     if (SpriteGenerator::Exists(name)) {
-        texture = Upload(SpriteGenerator::Generate(name), false);
+        const RgbaImage image = SpriteGenerator::Generate(name);
+        sprite.texture = Upload(image, false);
+        sprite.size = {image.width, image.height};
     } else {
-        Debug::LogWarning("render: unknown sprite \"" + name + "\"; not drawn");
+        Debug::LogWarning("render: unknown sprite \"" + std::string(name) + "\"; not drawn");
     }
-    _spriteTextures.emplace(name, texture);
-    return texture;
+    _spriteTextures.emplace(std::string(name), sprite);
+    return sprite.texture;
 }
 
 Renderer::Target& Renderer::TargetFor(const RenderTexture& texture) {
@@ -321,7 +467,7 @@ Renderer::Target& Renderer::TargetFor(const RenderTexture& texture) {
 }
 
 unsigned Renderer::RenderTextureTexture(std::string_view name) const {
-    auto it = _targets.find(std::string(name));
+    auto it = _targets.find(name);
     return it == _targets.end() ? 0 : it->second.color;
 }
 
@@ -353,10 +499,12 @@ void Renderer::RenderWorld(World& world, glm::ivec4 viewRect) {
     }
     _cameras.clear();
     _renderers.clear();
+    _particleSystems.clear();
     for (Scene* scene : world.sceneManager().GetLoadedScenes()) {
         for (auto& root : scene->roots()) {
             root->GetComponentsInChildren(_cameras);
             root->GetComponentsInChildren(_renderers);
+            root->GetComponentsInChildren(_particleSystems);
         }
     }
     _cameras.erase(std::remove_if(_cameras.begin(), _cameras.end(), [](Camera* c) { return !c->enabled(); }),
@@ -478,8 +626,52 @@ void Renderer::RenderCamera(World& world, const Camera& camera, glm::ivec4 viewR
               [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
     _meshShader.Use();
     for (const Draw& d : _transparent) drawOne(d);
+    DrawParticles(camera, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::DrawParticles(const Camera& camera, const glm::mat4& viewProj) {
+    const glm::vec3 eye = camera.transform().position();
+    _particleDraws.clear();
+    for (const ParticleSystem* system : _particleSystems) {
+        if (!system->enabled() || system->particleCount() == 0) continue;
+        const GameObject& go = system->gameObject();
+        if (go.layer >= 0 && go.layer < 32 && (camera.cullingMask & (1 << go.layer)) == 0) continue;
+        _particleDraws.push_back({system, glm::length(system->transform().position() - eye)});
+    }
+    if (_particleDraws.empty()) return;
+    // Whole systems back to front; blending within one is order-independent enough for soft discs.
+    std::sort(_particleDraws.begin(), _particleDraws.end(),
+              [](const ParticleDraw& a, const ParticleDraw& b) { return a.distance > b.distance; });
+    _particleVertices.clear();
+    static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const ParticleDraw& draw : _particleDraws) {
+        const glm::mat4 toWorld = draw.system->particleToWorldMatrix();
+        for (const Particle& p : draw.system->particles()) {
+            const glm::vec3 center = glm::vec3(toWorld * glm::vec4(p.position, 1));
+            for (const auto& corner : kCorners) {
+                _particleVertices.insert(_particleVertices.end(),
+                                         {center.x, center.y, center.z, corner[0], corner[1], p.size,
+                                          p.color.x, p.color.y, p.color.z, p.color.w});
+            }
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _particleShader.Use();
+    SetMatrix(_particleShader.Uniform("uViewProj"), viewProj);
+    const glm::vec3 right = camera.transform().right(), up = camera.transform().up();
+    glUniform3fv(_particleShader.Uniform("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(_particleShader.Uniform("uUp"), 1, glm::value_ptr(up));
+    glBindVertexArray(_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_particleVertices.size() * sizeof(float)),
+                 _particleVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(_particleVertices.size() / 10));
 }
 
 void Renderer::DrawSky(const SkyGradient& sky, const glm::mat4& viewProj, glm::vec3 cameraPosition) {
@@ -604,6 +796,168 @@ void Renderer::DrawOverlay(const OverlayDrawList& list, glm::ivec4 viewRect) {
                            viewSize);
                 break;
             }
+        }
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GlyphAdvance Renderer::GlyphMetrics() {
+    if (!_textReady) return {};
+    return [this](char32_t codepoint, float size) { return _text.Advance(codepoint, size); };
+}
+
+void Renderer::DrawUIQuad(const glm::vec2 (&corners)[4], glm::vec4 color, unsigned texture, bool flipV,
+                          glm::vec4 uvRect) {
+    glUniform2fv(_uiShader.Uniform("uCorners"), 4, glm::value_ptr(corners[0]));
+    glUniform4fv(_uiShader.Uniform("uColor"), 1, glm::value_ptr(color));
+    glUniform4fv(_uiShader.Uniform("uUv"), 1, glm::value_ptr(uvRect));
+    glUniform1i(_uiShader.Uniform("uTextured"), texture ? 1 : 0);
+    glUniform1i(_uiShader.Uniform("uFlipV"), flipV ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void Renderer::DrawUIImage(const UIDrawList& list, const UIDrawItem& item) {
+    const std::string_view name = list.Name(item);
+    unsigned texture = 0;
+    bool flipV = false;
+    glm::vec2 corners[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
+    glm::vec4 uv{0, 0, 1, 1};
+    if (item.kind == UIDrawKind::RawImage) {
+        // A handle from whoever made the texture, else a camera's render texture (rows bottom-up),
+        // else a named sprite.
+        texture = item.textureId != 0 ? item.textureId : RenderTextureTexture(name);
+        if (texture == 0 && !name.empty() && SpriteGenerator::Exists(name)) {
+            texture = SpriteTexture(name);
+            flipV = true;
+        }
+        if (texture == 0) return;  // nothing drawn into it yet
+        uv = {item.uvRect.x, item.uvRect.y, item.uvRect.width, item.uvRect.height};
+    } else if (!name.empty()) {
+        texture = SpriteTexture(name);
+        if (texture == 0) return;  // unknown sprite, reported once
+        flipV = true;
+        if (item.preserveAspect) {
+            const glm::ivec2 size = _spriteTextures.find(name)->second.size;
+            const glm::vec2 across = corners[3] - corners[0], up = corners[1] - corners[0];
+            const float w = glm::length(across), h = glm::length(up);
+            if (size.x > 0 && size.y > 0 && w > 0 && h > 0) {
+                const float aspect = float(size.x) / float(size.y);
+                const glm::vec2 scale =
+                    w / h > aspect ? glm::vec2(aspect * h / w, 1) : glm::vec2(1, w / (aspect * h));
+                const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+                const glm::vec2 halfAcross = across * 0.5f * scale.x, halfUp = up * 0.5f * scale.y;
+                corners[0] = centre - halfAcross - halfUp;
+                corners[1] = centre - halfAcross + halfUp;
+                corners[2] = centre + halfAcross + halfUp;
+                corners[3] = centre + halfAcross - halfUp;
+            }
+        }
+    }
+    int mode = 0;
+    if (item.kind == UIDrawKind::Image && item.imageType == ImageType::Filled) {
+        if (item.fillAmount <= 0) return;
+        if (item.fillAmount < 1) {
+            switch (item.fillMethod) {
+                case FillMethod::Horizontal:
+                    mode = 1;
+                    break;
+                case FillMethod::Vertical:
+                    mode = 2;
+                    break;
+                default:
+                    mode = 3;
+                    break;
+            }
+        }
+    }
+    glUniform1i(_uiShader.Uniform("uFillMode"), mode);
+    if (mode != 0) {
+        glUniform1f(_uiShader.Uniform("uFillAmount"), item.fillAmount);
+        glUniform1i(_uiShader.Uniform("uFillFromEnd"), item.fillOrigin == 1 ? 1 : 0);
+        if (mode == 3) {
+            const RadialFill radial = RadialFillFor(item.fillMethod, item.fillOrigin, item.fillClockwise);
+            glUniform2fv(_uiShader.Uniform("uFillCenter"), 1, glm::value_ptr(radial.center));
+            glUniform1f(_uiShader.Uniform("uFillStart"), radial.startAngle);
+            glUniform1f(_uiShader.Uniform("uFillSweep"), radial.sweep);
+            glUniform1i(_uiShader.Uniform("uFillClockwise"), item.fillClockwise ? 1 : 0);
+        }
+    }
+    DrawUIQuad(corners, item.color, texture, flipV, uv);
+    if (mode != 0) glUniform1i(_uiShader.Uniform("uFillMode"), 0);
+}
+
+void Renderer::DrawUIText(const UIDrawList& list, const UIDrawItem& item) {
+    if (!_textReady) return;
+    const std::string_view text = list.Name(item);
+    const float ppu = item.pixelsPerUnit > 0 ? item.pixelsPerUnit : 1.f;
+    const glm::vec2 across = item.corners[3] - item.corners[0], up = item.corners[1] - item.corners[0];
+    const float widthPx = glm::length(across), heightPx = glm::length(up);
+    if (text.empty() || item.fontSize <= 0 || widthPx <= 0 || heightPx <= 0) return;
+    const glm::vec2 ux = across / widthPx, uy = up / heightPx;
+
+    // Break and measure in the element's units, exactly as the UI's layout does, then scale to pixels.
+    const GlyphAdvance advance = GlyphMetrics();
+    const float wrapWidth = item.horizontalOverflow == HorizontalWrapMode::Wrap ? widthPx / ppu : -1.f;
+    UITextLayout::Break(text, item.fontSize, wrapWidth, &advance, _lines);
+    const float lineHeight = item.fontSize * 1.2f * item.lineSpacing * ppu;
+    std::size_t count = _lines.size();
+    if (item.verticalOverflow == VerticalWrapMode::Truncate && lineHeight > 0)
+        count =
+            std::min(count, std::size_t(std::max(0.f, std::floor((heightPx + 1e-3f * ppu) / lineHeight))));
+    if (count == 0) return;
+
+    const int column = int(item.alignment) % 3, row = int(item.alignment) / 3;  // row 0 upper, 2 lower
+    const float block = float(count) * lineHeight;
+    const float top = row == 0 ? heightPx : row == 1 ? (heightPx + block) * 0.5f : block;
+    const int pixelSize = std::max(1, int(std::lround(item.fontSize * ppu)));
+    // Screen-aligned text lands on whole pixels, so glyphs stay crisp.
+    const bool aligned = std::abs(ux.y) < 1e-4f && std::abs(uy.x) < 1e-4f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const UITextLayout::Line& line = _lines[i];
+        if (line.end <= line.begin) continue;
+        const TextRenderer::Glyphs glyphs =
+            _text.Get(text.substr(line.begin, line.end - line.begin), pixelSize);
+        if (!glyphs.texture) continue;
+        const float w = float(glyphs.width), h = float(glyphs.height);
+        const float x = column == 0 ? 0.f : column == 1 ? (widthPx - w) * 0.5f : widthPx - w;
+        const float y = top - (float(i) + 0.5f) * lineHeight - h * 0.5f;
+        glm::vec2 origin = item.corners[0] + ux * x + uy * y;
+        if (aligned) origin = glm::round(origin);
+        const glm::vec2 corners[4] = {origin, origin + uy * h, origin + ux * w + uy * h, origin + ux * w};
+        DrawUIQuad(corners, item.color, glyphs.texture, true);
+    }
+}
+
+void Renderer::DrawUI(const UIDrawList& list, glm::ivec4 viewRect) {
+    if (list.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewRect.x, viewRect.y, viewRect.z, viewRect.w);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _uiShader.Use();
+    glUniform1i(_uiShader.Uniform("uTexture"), 0);
+    glUniform1i(_uiShader.Uniform("uFillMode"), 0);
+    const glm::vec2 viewSize{float(viewRect.z), float(viewRect.w)};
+    glUniform2fv(_uiShader.Uniform("uViewSize"), 1, glm::value_ptr(viewSize));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_quadVao);
+    for (const UIDrawItem& item : list.items()) {
+        // A world-space canvas the UI could not project has no screen corners: nothing to draw.
+        if (item.worldSpace && item.corners[0] == item.corners[2]) continue;
+        const Rect clip = Rect::Intersect(item.clip, Rect{0, 0, viewSize.x, viewSize.y});
+        if (clip.width <= 0 || clip.height <= 0) continue;
+        const int x0 = int(std::floor(clip.x)), y0 = int(std::floor(clip.y));
+        const int x1 = int(std::ceil(clip.xMax())), y1 = int(std::ceil(clip.yMax()));
+        glScissor(viewRect.x + x0, viewRect.y + y0, x1 - x0, y1 - y0);
+        if (item.kind == UIDrawKind::Text) {
+            DrawUIText(list, item);
+        } else {
+            DrawUIImage(list, item);
         }
     }
     glDisable(GL_BLEND);

@@ -15,12 +15,16 @@
 #include "engine/graphics/RgbaImage.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/UITextLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIDrawList.h"
 
 namespace engine {
 
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class SkyGradient;
 class World;
 struct Material;
@@ -28,8 +32,9 @@ struct RenderTexture;
 
 /// Draws a world with OpenGL 3.3: every enabled camera (those with a target texture first, then by
 /// increasing depth) with its clear flags; meshes lit by the first directional light plus ambient;
-/// blob shadows on the ground plane; transparent surfaces back to front; then the 2D overlay (UI)
-/// over the game view. Needs a current context for its whole life.
+/// blob shadows on the ground plane; transparent surfaces back to front; particles as camera-facing
+/// soft discs; then the UI toolkit's draw list and the 2D overlay over the game view. Needs a current
+/// context for its whole life.
 class Renderer {
 public:
     struct Settings {
@@ -53,10 +58,15 @@ public:
     void RenderWorld(World& world, glm::ivec4 viewRect);
     /// Draws the overlay items in order over the game view.
     void DrawOverlay(const OverlayDrawList& list, glm::ivec4 viewRect);
-    // Particles: the ParticleSystem's simulated particles will be drawn per camera as camera-facing
-    // quads after the transparent pass (RenderCamera). The entry point is added together with the
-    // particle data type of engine/anim; nothing draws particles yet.
+    /// Draws the UI toolkit's items back to front over the game view: images (named sprites or plain
+    /// colour, simple or filled), raw images (a texture handle or a render texture by name) and texts
+    /// (the CJK font, wrapped and aligned as the UI lays them out), each clipped to its mask.
+    void DrawUI(const UIDrawList& list, glm::ivec4 viewRect);
     void EndFrame();
+
+    /// The font's advances for the UI's text layout (UISystem::glyphAdvance); empty without a font.
+    /// Valid while the renderer lives.
+    GlyphAdvance GlyphMetrics();
 
     /// Reads a rectangle of the framebuffer being drawn (before the swap). Rows from the top.
     RgbaImage ReadPixels(glm::ivec4 rect) const;
@@ -88,18 +98,36 @@ private:
     void DrawBlobShadows(const glm::mat4& viewProj);
     void DrawQuad2D(glm::vec4 rect, glm::vec4 color, unsigned texture, bool flipV, float cornerRadius,
                     float fill, glm::vec2 viewSize);
+    void DrawParticles(const Camera& camera, const glm::mat4& viewProj);
+    void DrawUIImage(const UIDrawList& list, const UIDrawItem& item);
+    void DrawUIText(const UIDrawList& list, const UIDrawItem& item);
+    /// One UI quad: corners lower-left, upper-left, upper-right, lower-right in view pixels.
+    void DrawUIQuad(const glm::vec2 (&corners)[4], glm::vec4 color, unsigned texture, bool flipV,
+                    glm::vec4 uvRect = {0, 0, 1, 1});
     unsigned MaterialTexture(const std::string& name);
-    unsigned SpriteTexture(const std::string& name);
+    unsigned SpriteTexture(std::string_view name);
     Target& TargetFor(const RenderTexture& texture);
     static unsigned Upload(const RgbaImage& image, bool repeat);
 
     Settings _settings;
     bool _ready = false;
-    ShaderProgram _meshShader, _skyShader, _shadowShader, _overlayShader;
+    ShaderProgram _meshShader, _skyShader, _shadowShader, _overlayShader, _uiShader, _particleShader;
     std::array<GpuMesh, kPrimitiveTypeCount> _meshes{};
     unsigned _screenVao = 0, _quadVao = 0, _quadVbo = 0;
-    std::unordered_map<std::string, unsigned> _materialTextures, _spriteTextures;
-    std::unordered_map<std::string, Target> _targets;
+    // Looked up by string_view every frame: transparent hashing spares a string per lookup.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+    struct Sprite {
+        unsigned texture = 0;
+        glm::ivec2 size{0};
+    };
+    std::unordered_map<std::string, unsigned> _materialTextures;
+    NameMap<Sprite> _spriteTextures;
+    NameMap<Target> _targets;
     TextRenderer _text;
     bool _textReady = false;
 
@@ -113,6 +141,16 @@ private:
     std::vector<Blob> _blobs;
     std::vector<Camera*> _cameras;
     std::vector<MeshRenderer*> _renderers;
+    std::vector<ParticleSystem*> _particleSystems;
+    struct ParticleDraw {
+        const ParticleSystem* system;
+        float distance;
+    };
+    std::vector<ParticleDraw> _particleDraws;
+    std::vector<float> _particleVertices;
+    unsigned _particleVao = 0, _particleVbo = 0;
+    std::vector<UITextLayout::Line> _lines;
+    glm::ivec4 _uiView{0};
     glm::ivec2 _framebuffer{0};
 
     // Light of the frame.

@@ -34,6 +34,8 @@ void TextRenderer::Shutdown() {
     for (auto& [key, entry] : _cache)
         if (entry.glyphs.texture) glDeleteTextures(1, &entry.glyphs.texture);
     _cache.clear();
+    _asciiAdvance.fill(0);
+    _advance.clear();
     for (auto& [size, font] : _fonts)
         if (font) TTF_CloseFont(font);
     _fonts.clear();
@@ -45,6 +47,8 @@ _TTF_Font* TextRenderer::Font(int pixelSize) {
     auto it = _fonts.find(pixelSize);
     if (it != _fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFontIndex(_fontFile.c_str(), pixelSize, 0);
+    // The UI lays text out from plain advances; kerning would make drawn lines differ from measured ones.
+    if (font) TTF_SetFontKerning(font, 0);
     _fonts[pixelSize] = font;
     return font;
 }
@@ -89,6 +93,31 @@ TextRenderer::Glyphs TextRenderer::Get(std::string_view text, int pixelSize) {
     if (rendered) SDL_FreeSurface(rendered);
     // A failed text is cached too, so it is reported once and not retried every frame.
     return _cache.emplace(_key, entry).first->second.glyphs;
+}
+
+float TextRenderer::Advance(char32_t codepoint, float size) {
+    float* slot = codepoint < 128 ? &_asciiAdvance[codepoint] : nullptr;
+    if (slot == nullptr) {
+        auto it = _advance.find(codepoint);
+        if (it != _advance.end()) return it->second * size / float(kMetricSize);
+    } else if (*slot > 0) {
+        return *slot * size / float(kMetricSize);
+    }
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    TTF_Font* font = _ttfStarted ? Font(kMetricSize) : nullptr;
+    float value = 0;
+    if (font && TTF_GlyphMetrics32(font, Uint32(codepoint), &minX, &maxX, &minY, &maxY, &advance) == 0) {
+        value = float(advance);
+    } else {
+        // No font or no glyph: the same guess the UI uses without a font (wide for CJK).
+        value = codepoint >= 0x2E80 ? float(kMetricSize) : float(kMetricSize) * 0.5f;
+    }
+    if (slot) {
+        *slot = value > 0 ? value : 1e-6f;
+    } else {
+        _advance.emplace(codepoint, value);
+    }
+    return value * size / float(kMetricSize);
 }
 
 void TextRenderer::EndFrame() {

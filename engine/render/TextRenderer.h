@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,7 +31,11 @@ public:
     void Shutdown();
 
     /// White glyphs on transparent, rows from the top; texture 0 when the text is empty or fails.
+    /// Kerning is off, so a line is as wide as the sum of its glyphs' advances.
     Glyphs Get(std::string_view text, int pixelSize);
+    /// Horizontal advance of a character at a size (pixels, or any unit: it scales linearly), from the
+    /// font's metrics. Needs no OpenGL context; the UI's text layout measures with it.
+    float Advance(char32_t codepoint, float size);
     /// Drops textures not drawn for a while (call once a frame).
     void EndFrame();
 
@@ -47,6 +52,10 @@ private:
     std::unordered_map<std::string, Entry> _cache;
     std::string _key;
     long _frame = 0;
+    // Advances at kMetricSize pixels; ASCII in an array, the rest by codepoint.
+    static constexpr int kMetricSize = 64;
+    std::array<float, 128> _asciiAdvance{};
+    std::unordered_map<char32_t, float> _advance;
 };
 
 }  // namespace engine

@@ -6,43 +6,19 @@
 #include "app/Autoplay.h"
 #include "app/GameRunner.h"
 #include "engine/core/World.h"
-#include "tests/support/LogCapture.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/app/HeadlessRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace primal;
+using apptest::HeadlessRun;
 using nlohmann::json;
 
 namespace {
-
-struct HeadlessRun {
-    testsupport::TempDir dir;
-    testsupport::LogCapture log;
-    AppOptions options;
-
-    HeadlessRun() {
-        options.headless = true;
-        options.dataDir = (dir.path() / "data").string();
-        options.traceFile = (dir.path() / "trace.jsonl").string();
-    }
-    void Script(const std::string& text) {
-        testsupport::WriteFile(dir.path() / "scenario.json", text);
-        options.scenarioFile = (dir.path() / "scenario.json").string();
-    }
-    int Run(const std::function<void(engine::World&)>& setup = {}) {
-        GameRunner runner(options, nullptr);
-        runner.onWorldCreated = setup;
-        const int code = runner.Run();
-        frames = runner.framesRun();
-        return code;
-    }
-    std::vector<json> Lines() const {
-        std::vector<json> out;
-        std::istringstream in(testsupport::ReadFile(options.traceFile));
-        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-        return out;
-    }
-    long frames = 0;
-};
 
 // A test scene with one component that logs when the escape key would matter: it logs on its first Update.
 struct Greeter : engine::Component {
@@ -81,6 +57,9 @@ TEST(GameRunner, HeadlessScenarioRunProducesTheExpectedTraceLines) {
         EXPECT_GE(l["real"].get<double>(), lastTime);
         lastFrame = l["frame"];
         lastTime = l["real"];
+        // The scenario's own story: the SDK's start-up lines and records are checked elsewhere.
+        const std::string kind = l["kind"];
+        if (kind == "analytics" || (kind == "log" && l["text"] != "greeter ready")) continue;
         std::string s = l["kind"].get<std::string>();
         for (const char* key : {"do", "name", "action", "text", "key"})
             if (l.contains(key)) s += std::string(" ") + l[key].get<std::string>();
@@ -182,6 +161,69 @@ TEST(GameRunner, AutoplayCreatesTheBotInEveryLoadedSceneWhenTheGameProvidesOne) 
     without.options.autoplay = true;
     without.options.frames = 3;
     EXPECT_EQ(without.Run(), 0) << "no bot: plays on without one";
+}
+
+// Watches the engine's input system from inside the game.
+struct InputProbe : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    void Update() override {
+        const engine::Input& input = world().GetSystem<engine::Input>();
+        for (const engine::Touch& t : input.touches())
+            if (t.phase == engine::TouchPhase::Began)
+                log->push_back("began " + std::to_string(t.fingerId) + " " +
+                               std::to_string(int(t.position.x)) + "," + std::to_string(int(t.position.y)));
+        if (input.GetKeyDown(engine::Key::Escape)) log->push_back("escape");
+        const engine::Screen& screen = input.screen();
+        if (!sized)
+            log->push_back("screen " + std::to_string(screen.width()) + "x" +
+                           std::to_string(screen.height()));
+        sized = true;
+    }
+    bool sized = false;
+};
+
+void BuildUiRoom(engine::Scene& scene, std::vector<std::string>& log) {
+    auto& canvas = scene.CreateGameObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& play = scene.world().CreateGameObject("Play", &canvas.transform());
+    auto& rect = engine::RectTransform::Ensure(play);
+    rect.SetAnchors({0.5f, 0.25f}, {0.5f, 0.25f});
+    rect.SetSizeDelta({300, 100});
+    play.AddComponent<engine::Image>();
+    auto& button = play.AddComponent<engine::Button>();
+    button.onClick.Add(&button, [&log] { log.push_back("clicked"); });
+    scene.CreateGameObject("Probe").AddComponent<InputProbe>().log = &log;
+}
+
+TEST(GameRunner, ScenarioInputReachesTheEngineAndTargetsPressUIElementsByPath) {
+    std::vector<std::string> log;
+    HeadlessRun run;
+    run.options.scene = "ui_room";
+    run.Script(R"({"steps": [
+        {"do": "wait", "frames": 2},
+        {"do": "tap", "target": "Canvas/Play"},
+        {"do": "key", "key": "escape"},
+        {"do": "tap", "point": [0.1, 0.9], "finger": 3},
+        {"do": "wait", "frames": 2}]})");
+    const auto registerRoom = [&log](engine::World& world) {
+        world.sceneManager().RegisterScene("ui_room",
+                                           [&log](engine::Scene& scene) { BuildUiRoom(scene, log); });
+    };
+    ASSERT_EQ(run.Run(registerRoom), GameRunner::kExitOk);
+    // The headless screen is the world's display; the button's centre is a quarter up the middle.
+    EXPECT_EQ(log, (std::vector<std::string>{"screen 1080x2340", "began 0 540,585", "clicked", "escape",
+                                             "began 3 108,2106"}));
+
+    HeadlessRun missing;
+    missing.options.scene = "ui_room";
+    missing.Script(R"({"steps": [{"do": "tap", "target": "Canvas/Quit"}]})");
+    log.clear();
+    EXPECT_EQ(missing.Run(registerRoom), GameRunner::kExitScenarioFailed);
+    bool named = false;
+    for (const json& l : missing.Lines())
+        named |= l["kind"] == "scenario" && l["do"] == "fail" &&
+                 l["reason"].get<std::string>().find("Canvas/Quit") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

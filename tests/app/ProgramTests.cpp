@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "tests/app/ProgramRun.h"
+#include "tests/app/SdkTestSettings.h"
 
 using namespace apptest;
 
@@ -10,8 +14,10 @@ class Program : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     ProgramResult Run(const std::string& arguments, const std::string& environment = "") {
+        const auto settings = WriteSdkSettings(dir.path() / "sdk.json");
         return RunCommand(environment + " " + apptest::Program() + " --data-dir '" +
-                              (dir.path() / "data").string() + "' " + arguments,
+                              (dir.path() / "data").string() + "' --sdk-settings '" + settings.string() +
+                              "' " + arguments,
                           dir.path() / "output.txt");
     }
 };
@@ -20,6 +26,24 @@ TEST_F(Program, HeadlessRunOf120FramesExitsCleanly) {
     const auto result = Run("--headless --frames 120");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("ran 120 frames headless"), std::string::npos) << result.output;
+}
+
+TEST_F(Program, HeadlessRunFromAFreshDataFolderTracesInstallThenSessionOfBothEndpoints) {
+    const auto trace = dir.path() / "t.jsonl";
+    const auto result = Run("--headless --frames 300 --trace '" + trace.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::string> records;
+    std::istringstream in(testsupport::ReadFile(trace));
+    for (std::string line; std::getline(in, line);) {
+        const auto l = nlohmann::json::parse(line);
+        if (l["kind"] == "analytics")
+            records.push_back(l["name"].get<std::string>() + " " + l["method"].get<std::string>());
+    }
+    ASSERT_GE(records.size(), 4u) << result.output;
+    EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + 4),
+              (std::vector<std::string>{"install AddEvent", "install addSnowflakeEvent",
+                                        "session_start AddEvent", "session_start addSnowflakeEvent"}));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "analytics-events.sqlite"));
 }
 
 TEST_F(Program, MalformedScenarioNamesFileStepAndReasonAndFails) {
@@ -46,8 +70,9 @@ TEST_F(Program, NeverEndingWaitFailsAfterItsTimeoutWithNonZeroExit) {
 TEST_F(Program, HelpListsEveryFlag) {
     const auto result = Run("--help");
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay",
-                             "--seed", "--data-dir", "--screenshot", "--scene"})
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay", "--seed",
+          "--data-dir", "--screenshot", "--scene", "--content-dir", "--sdk-settings"})
         EXPECT_NE(result.output.find(flag), std::string::npos) << flag;
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/app/SdkTestSettings.h"
 
 using namespace apptest;
 
@@ -57,14 +58,16 @@ protected:
             "env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
         // Test programs running side by side start their search for a free X display at different numbers.
         const std::string display = std::to_string(100 + (::getpid() % 400) * 2);
+        const auto settings = WriteSdkSettings(dir.path() / "sdk.json");
         return RunCommand(env + "xvfb-run -a -n " + display + " -s '-screen 0 1280x1024x24' " + Program() +
-                              " --data-dir '" + (dir.path() / "data").string() + "' " + arguments,
+                              " --data-dir '" + (dir.path() / "data").string() + "' --sdk-settings '" +
+                              settings.string() + "' " + arguments,
                           dir.path() / "output.txt");
     }
     testsupport::TempDir dir;
 };
 
-TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText) {
+TEST_F(WindowRender, TestSceneShowsTheCubeParticlesAndTheUIToolkitsImagesTextAndRenderTexture) {
     const auto shot = dir.path() / "cube.png";
     const auto result = RunWindowed("--scene test_cube --frames 3 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -106,7 +109,7 @@ TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText)
     EXPECT_GT(brightRight, area / 200);
     EXPECT_GT(dark, area / 2) << "the panel behind the text is missing";
 
-    // The inset camera's render texture, shown by the overlay over x 0.02–0.32 of the view width from the
+    // The inset camera's render texture, shown by a UI RawImage over x 0.02–0.32 of the view width from the
     // bottom-left (square in pixels, 0.02 of the height up): yellow background near its corner, the green
     // ball in its middle.
     const int side = png.width * 3 / 10, left = png.width * 2 / 100,
@@ -119,6 +122,36 @@ TEST_F(WindowRender, TestSceneShowsARedCubeInTheMiddleSkyAroundItAndChineseText)
     EXPECT_LT(ball[0], 60);
     EXPECT_GT(ball[1], 100);
     EXPECT_LT(ball[2], 60);
+
+    // The UI Image with the "coin" sprite: 120 of the 540 canvas units square from x 0.7 and 0.02 of the
+    // height up. Between its centre mark and its inner ring it is bright gold; outside its rect, the ground.
+    const float unit = float(png.width) / 540.f;
+    const int coinLeft = int(0.7f * float(png.width)),
+              coinBottom = png.height - int(0.02f * float(png.height));
+    const int coinSide = int(120 * unit);
+    const unsigned char* gold = png.At(coinLeft + coinSide * 65 / 100, coinBottom - coinSide / 2);
+    EXPECT_GT(gold[0], 220) << "coin " << int(gold[0]) << "," << int(gold[1]) << "," << int(gold[2]);
+    EXPECT_GT(gold[1], 170);
+    EXPECT_LT(gold[2], 90);
+    const unsigned char* beside = png.At(coinLeft - coinSide / 4, coinBottom - coinSide / 2);
+    EXPECT_FALSE(beside[0] > 200 && beside[1] > 150 && beside[2] < 90) << "the coin is drawn too wide";
+
+    // The green bar (x 0.05–0.45, y 0.93–0.97) is filled horizontally to one half: green on the left
+    // quarter of its length, the sky on the right one.
+    const int barY = png.height - png.height * 95 / 100;
+    const unsigned char* filled = png.At(png.width * 10 / 100, barY);
+    const unsigned char* empty = png.At(png.width * 40 / 100, barY);
+    EXPECT_GT(filled[1], 200);
+    EXPECT_LT(filled[0], 60);
+    EXPECT_LT(filled[2], 60);
+    EXPECT_GT(empty[2], empty[1]) << "the unfilled half of the bar is drawn";
+
+    // Magenta particles around the view point (0.85, 0.72), drawn over the sky as a soft disc.
+    const unsigned char* particle = png.At(png.width * 85 / 100, png.height - png.height * 72 / 100);
+    EXPECT_GT(particle[0], 200) << "particle " << int(particle[0]) << "," << int(particle[1]) << ","
+                                << int(particle[2]);
+    EXPECT_LT(particle[1], 80);
+    EXPECT_GT(particle[2], 200);
 }
 
 TEST_F(WindowRender, ScenarioScreenshotStepSavesTheFrameInWindowMode) {
