@@ -27,6 +27,7 @@
 #include "src/sdk/Analytics.h"
 #include "src/sdk/QuilloraSettings.h"
 #include "src/sdk/SdkStartup.h"
+#include "src/sdk/bootstrap/SdkBootstrap.h"
 
 namespace primal {
 namespace {
@@ -222,7 +223,7 @@ int GameRunner::Run() {
 
     // Libraries' start-up hooks: the SDK's before the first scene (analytics, notifications) and after
     // it (frame rate, late notifications).
-    Quillora::SdkStartup::RegisterHooks();
+    Quillora::SdkBootstrap::RegisterAll();
     engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::BeforeSceneLoad, world);
     engine::RuntimeInitialize::RunAfterFirstSceneLoad(world);
     world.sceneManager().LoadScene(startScene);

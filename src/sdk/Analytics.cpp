@@ -50,7 +50,7 @@ void EnsureSessionState() {
     if (SessionStateReady()) return;
     SessionStateReady() = true;
     Analytics::SESSION_ID = RandomHex32(&Random64);
-    Analytics::LastEventTime = Analytics::platform.unixTime ? Analytics::platform.unixTime() : 0;
+    Analytics::LastEventTime = Analytics::Now();
 }
 
 std::string EventId() {
@@ -142,6 +142,8 @@ void Analytics::Init(engine::World& world) {
     instance = &go.AddComponent<Analytics>();
     world.DontDestroyOnLoad(go);
 
+    // A process that runs a second world starts the SDK again: its endpoints must not be added twice.
+    loggers.clear();
     loggers.push_back(std::make_unique<BigqueryEndpoint>(Environment()));
     loggers.push_back(std::make_unique<SnowflakeEndpoint>(Environment()));
     for (auto& l : loggers) l->Init();

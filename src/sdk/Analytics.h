@@ -135,8 +135,10 @@ public:
     void OnDestroy() override;
     const char* TypeName() const override { return "Analytics"; }
 
-private:
+    /// Seconds since 1970 (UTC): the platform's clock, else the system clock.
     static double Now();
+
+private:
     static std::string NewSessionId();
     static bool ErrorsVisible();
     static void SendTokens(const std::vector<struct EventTokenInfo>& table, int count);

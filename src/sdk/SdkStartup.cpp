@@ -33,7 +33,8 @@ void SdkStartup::ConnectPlatform(engine::World& world) {
             if (!bridge.Has(analyticsBridgeClass, "getAdvertisingID")) return std::string();
             return bridge.CallStaticString(analyticsBridgeClass, "getAdvertisingID").value_or(std::string());
         };
-    if (!p.realtimeSinceStartup) p.realtimeSinceStartup = [&world] { return world.time.realtimeSinceStartup; };
+    // Always this world's: a hook left from an earlier world would read freed memory.
+    p.realtimeSinceStartup = [&world] { return world.time.realtimeSinceStartup; };
     DevicePrefs::SetDeviceIdentifierSource([device] { return device().uniqueIdentifier(); });
 }
 
