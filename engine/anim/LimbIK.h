@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -10,6 +11,9 @@ class Transform;
 /// optional pole. The mid must be below the root and the tip below the mid.
 class LimbIK : public Component {
 public:
+    PRIMAL_COMPONENT(LimbIK);
+    static void Describe(engine::Fields& f);
+
     Ref<Transform> root;
     Ref<Transform> mid;
     Ref<Transform> tip;

@@ -3,14 +3,18 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/serial/EnumNames.h"
 
 namespace engine {
+
+class Fields;
 
 /// A value drawn uniformly between two bounds for each new particle (equal bounds: a constant).
 struct FloatRange {
     float min = 1;
     float max = 1;
     float Sample(Random& random) const { return min == max ? min : random.Range(min, max); }
+    static void Describe(Fields& f);
 };
 
 /// A colour (RGBA, 0–1) picked on the line between two colours for each new particle.
@@ -18,6 +22,7 @@ struct ColorRange {
     glm::vec4 min{1, 1, 1, 1};
     glm::vec4 max{1, 1, 1, 1};
     glm::vec4 Sample(Random& random) const { return min == max ? min : min + (max - min) * random.Value(); }
+    static void Describe(Fields& f);
 };
 
 /// A number of particles emitted at once at `time` seconds into each loop, repeated `cycles` times
@@ -27,6 +32,7 @@ struct ParticleBurst {
     int count = 10;
     int cycles = 1;
     float interval = 0.01f;
+    static void Describe(Fields& f);
 };
 
 /// Where new particles start and which way they fly, in the emitter's space.
@@ -45,7 +51,9 @@ struct ParticleShape {
     float radius = 1;
     glm::vec3 boxSize{1, 1, 1};
     bool emitFromShell = false;
+    static void Describe(Fields& f);
 };
+PRIMAL_ENUM_NAMES(ParticleShape::Type, Cone, Sphere, Box)
 
 /// One live particle. The renderer reads position, size and colour; positions are in the system's
 /// simulation space (see ParticleSystem::particleToWorldMatrix).

@@ -9,6 +9,7 @@
 #include "engine/anim/ParticleModules.h"
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -22,6 +23,9 @@ namespace engine {
 /// gameplay makes.
 class ParticleSystem : public Component {
 public:
+    PRIMAL_COMPONENT(ParticleSystem);
+    static void Describe(engine::Fields& f);
+
     enum class SimulationSpace {
         /// Particles move with the emitter.
         Local,
@@ -121,5 +125,6 @@ private:
 
     Runtime _run;
 };
+PRIMAL_ENUM_NAMES(ParticleSystem::SimulationSpace, Local, World)
 
 }  // namespace engine

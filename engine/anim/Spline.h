@@ -4,7 +4,11 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/serial/EnumNames.h"
+
 namespace engine {
+
+class Fields;
 
 /// A control point of a spline. The tangents are offsets from the position and shape Bézier
 /// segments (the handles); Catmull–Rom splines ignore them and pass through the positions.
@@ -12,6 +16,7 @@ struct SplineKnot {
     glm::vec3 position{0};
     glm::vec3 tangentIn{0};
     glm::vec3 tangentOut{0};
+    static void Describe(Fields& f);
 };
 
 /// A path through knots, open or closed. Queries by "normalised position" go by distance: t = 0.5 is
@@ -84,5 +89,6 @@ private:
     mutable std::vector<float> _table;
     mutable std::uint64_t _tableVersion = ~std::uint64_t(0);
 };
+PRIMAL_ENUM_NAMES(Spline::Type, CatmullRom, Bezier)
 
 }  // namespace engine

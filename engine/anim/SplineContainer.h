@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/Spline.h"
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace engine {
 /// lengths and distances are world units even under non-uniform scale).
 class SplineContainer : public Component {
 public:
+    PRIMAL_COMPONENT(SplineContainer);
+    static void Describe(engine::Fields& f);
+
     /// Knots in this object's local space.
     Spline spline;
 

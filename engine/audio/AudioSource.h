@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -15,6 +16,9 @@ class AudioMixer;
 /// source (or one on an inactive object) is silent and stopped.
 class AudioSource : public Component {
 public:
+    PRIMAL_COMPONENT(AudioSource);
+    static void Describe(engine::Fields& f);
+
     static constexpr int kMaxOneShots = 8;
 
     AudioSource() = default;

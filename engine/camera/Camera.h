@@ -9,6 +9,7 @@
 #include "engine/camera/Ray.h"
 #include "engine/camera/RenderTexture.h"
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ namespace engine {
 /// viewport point is the distance in front of the camera.
 class Camera : public Component {
 public:
+    PRIMAL_COMPONENT(Camera);
+    static void Describe(engine::Fields& f);
+
     enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
     /// Vertical field of view in degrees (perspective).
@@ -58,5 +62,6 @@ public:
     /// The enabled camera tagged "MainCamera" with the highest depth, or null.
     static Camera* main(World& world);
 };
+PRIMAL_ENUM_NAMES(Camera::ClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
+#include "engine/serial/EnumNames.h"
 
 namespace engine {
+
+class Fields;
 
 /// How the brain moves from one live virtual camera to the next.
 struct CameraBlend {
@@ -12,6 +15,9 @@ struct CameraBlend {
     bool IsCut() const { return style == Style::Cut || time <= 0; }
     /// Weight of the incoming camera after `elapsed` seconds: 0 at the start, exactly 1 from `time` on.
     float Weight(float elapsed) const;
+
+    static void Describe(Fields& f);
 };
+PRIMAL_ENUM_NAMES(CameraBlend::Style, Cut, EaseInOut, Linear)
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -16,6 +17,9 @@ class VirtualCamera;
 /// the pose alone, apart from the shake.
 class CameraBrain : public Component {
 public:
+    PRIMAL_COMPONENT(CameraBrain);
+    static void Describe(engine::Fields& f);
+
     /// The blend used when the incoming camera has no blend of its own.
     CameraBlend defaultBlend;
     /// Blends and damping run on real time, so they go on while the game is slowed or paused.

@@ -4,12 +4,16 @@
 
 namespace engine {
 
+class Fields;
+
 /// The optical settings a virtual camera hands to the real one.
 struct LensSettings {
     /// Vertical field of view in degrees.
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+
+    static void Describe(Fields& f);
 };
 
 /// A camera pose with its lens: what a virtual camera proposes and what a blend mixes.

@@ -1,7 +1,11 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "engine/serial/EnumNames.h"
+
 namespace engine {
+
+class Fields;
 
 /// The shape of a camera shake: how a displacement along the impulse velocity plays out over time.
 /// Every shape fades under an envelope that reaches exactly zero at `decayTime`.
@@ -36,6 +40,9 @@ struct ImpulseDefinition {
     /// Displacement `t` seconds after an impulse of `velocity`. `rates` are the explosion's per-axis
     /// frequency ratios (ignored by the other shapes).
     glm::vec3 Displacement(float t, const glm::vec3& velocity, const glm::vec3& rates) const;
+
+    static void Describe(Fields& f);
 };
+PRIMAL_ENUM_NAMES(ImpulseDefinition::Shape, Bump, Recoil, Explosion)
 
 }  // namespace engine

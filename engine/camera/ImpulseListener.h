@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -11,6 +12,9 @@ namespace engine {
 /// it is exactly zero once every impulse has decayed.
 class ImpulseListener : public Component {
 public:
+    PRIMAL_COMPONENT(ImpulseListener);
+    static void Describe(engine::Fields& f);
+
     /// Scales the positional shake.
     float gain = 1;
     /// Degrees of turn per unit of shake (x turns about up, y about right, z rolls); 0 keeps the

@@ -3,12 +3,16 @@
 
 #include "engine/camera/ImpulseDefinition.h"
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
 /// Emits camera shakes that every ImpulseListener in range feels.
 class ImpulseSource : public Component {
 public:
+    PRIMAL_COMPONENT(ImpulseSource);
+    static void Describe(engine::Fields& f);
+
     ImpulseDefinition definition;
     /// The impulse velocity of GenerateImpulse() and, scaled, of GenerateImpulse(force).
     glm::vec3 defaultVelocity{0, -1, 0};

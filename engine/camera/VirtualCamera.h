@@ -7,6 +7,7 @@
 #include "engine/camera/CameraState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ class Transform;
 /// own rotation (damped likewise). With targets it moves this object to its damped pose.
 class VirtualCamera : public Component {
 public:
+    PRIMAL_COMPONENT(VirtualCamera);
+    static void Describe(engine::Fields& f);
+
     int priority = 10;
     /// The camera keeps `followOffset` from this target.
     Ref<Transform> follow;

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace engine {
 /// its ambient colour for every camera.
 class Light : public Component {
 public:
+    PRIMAL_COMPONENT(Light);
+    static void Describe(engine::Fields& f);
+
     enum class Type { Directional };
 
     Type type = Type::Directional;
@@ -17,5 +21,6 @@ public:
     /// Added to every lit surface (what the sun does not reach).
     glm::vec3 ambientColor{0.35f, 0.38f, 0.45f};
 };
+PRIMAL_ENUM_NAMES(Light::Type, Directional)
 
 }  // namespace engine

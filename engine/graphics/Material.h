@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Fields;
+
 /// How a surface looks: a base colour (alpha used only when transparent), an emitted colour added after
 /// lighting, and an optional named procedural texture multiplied with the colour.
 struct Material {
@@ -20,6 +22,8 @@ struct Material {
     float textureScale = 1;
     /// Unlit surfaces ignore the light (sky props, glowing markers).
     bool unlit = false;
+
+    static void Describe(Fields& f);
 };
 
 }  // namespace engine

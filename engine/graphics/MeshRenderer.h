@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/PrimitiveType.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -15,6 +16,9 @@ namespace engine {
 /// `parts` is not empty, a compound of several (creatures, weapons and props built from primitives).
 class MeshRenderer : public Component {
 public:
+    PRIMAL_COMPONENT(MeshRenderer);
+    static void Describe(engine::Fields& f);
+
     /// One primitive of a compound, placed relative to the renderer's object.
     struct Part {
         PrimitiveType primitive = PrimitiveType::Box;
@@ -25,6 +29,8 @@ public:
 
         /// Part space to renderer space.
         glm::mat4 LocalMatrix() const;
+
+        static void Describe(engine::Fields& f);
     };
 
     /// The single primitive drawn when `parts` is empty.

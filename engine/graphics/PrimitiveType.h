@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/serial/EnumNames.h"
 
 namespace engine {
 
@@ -6,6 +7,7 @@ namespace engine {
 /// Sphere of diameter 1, Capsule and Cylinder 2 tall with radius 0.5 (along Y), Cone 1 tall with a base
 /// radius of 0.5 (apex up), Plane 10×10 in XZ facing +Y, Quad 1×1 in XY facing −Z.
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
+PRIMAL_ENUM_NAMES(PrimitiveType, Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad)
 
 inline constexpr int kPrimitiveTypeCount = 7;
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/detail/ShapeGeometry.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -21,6 +22,9 @@ class ContactTracker;
 /// follows its transform. Fields are read by the physics step; a change takes effect at the next step.
 class Collider : public Component {
 public:
+    PRIMAL_COMPONENT(Collider);
+    static void Describe(engine::Fields& f);
+
     Collider() = default;
     Collider(const Collider&) = default;
     ~Collider() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -21,12 +22,16 @@ enum class JointType : std::uint8_t {
     /// Turns about `axis` only, between the low and high limits (elbows, knees).
     Hinge,
 };
+PRIMAL_ENUM_NAMES(JointType, ConeTwist, Hinge)
 
 /// Joins the Rigidbody on this object to `connectedBody` (or to the world when null). The joint's rest pose
 /// is the pose of both bodies when the joint first comes into the simulation; the limits count from there.
 /// Fields are read when the joint is created: disable and enable it to apply changes.
 class Joint final : public Component {
 public:
+    PRIMAL_COMPONENT(Joint);
+    static void Describe(engine::Fields& f);
+
     Joint() = default;
     Joint(const Joint&) = default;
     ~Joint() override;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/serial/EnumNames.h"
+
 namespace engine {
 
 /// How AddForce and AddTorque read their argument.
@@ -37,11 +39,19 @@ enum class RigidbodyConstraints : std::uint8_t {
     FreezeAll = 63,
 };
 
+PRIMAL_FLAG_NAMES(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX,
+                  FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation, FreezeAll)
+
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return RigidbodyConstraints(std::uint8_t(a) | std::uint8_t(b));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (std::uint8_t(set) & std::uint8_t(flag)) == std::uint8_t(flag);
 }
+
+class TypeRegistry;
+
+/// The physics components and the layer names, for content files.
+void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine

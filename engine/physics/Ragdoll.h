@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RagdollDescription.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ enum class RagdollMode : std::uint8_t {
     /// Limp: only the joints hold the body together.
     Dead,
 };
+PRIMAL_ENUM_NAMES(RagdollMode, Active, Kinematic, Dead)
 
 /// An active ragdoll: one rigidbody per muscle (under a "Puppet" child), joined by joints, following the
 /// animated bones below this object. The pin pulls each muscle to its bone's world position (the root
@@ -35,6 +37,9 @@ enum class RagdollMode : std::uint8_t {
 /// Built from `description` at Start (or by Build). Fields are read every fixed step.
 class Ragdoll final : public Component {
 public:
+    PRIMAL_COMPONENT(Ragdoll);
+    static void Describe(engine::Fields& f);
+
     Ragdoll() = default;
     /// A copy shares the settings and rebuilds its muscles from the copied puppet objects at Start.
     Ragdoll(const Ragdoll& other);

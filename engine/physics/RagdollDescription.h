@@ -10,6 +10,7 @@
 namespace engine {
 
 enum class MuscleShape : std::uint8_t { Capsule, Box, Sphere };
+PRIMAL_ENUM_NAMES(MuscleShape, Capsule, Box, Sphere)
 
 /// One body of a ragdoll: the animated bone it follows, its shape, and how it hangs from its parent.
 struct MuscleDescription {
@@ -49,6 +50,8 @@ struct MuscleDescription {
     float muscleWeight = 1;
     /// Local position of the bone, used only when the bone is missing and the ragdoll may create it.
     glm::vec3 restPosition{0};
+
+    static void Describe(Fields& f);
 };
 
 /// The muscles of a ragdoll, root first.
@@ -60,6 +63,8 @@ struct RagdollDescription {
     /// expected at "Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/Spine/UpperArm.L/LowerArm.L",
     /// "Hips/UpperLeg.L/LowerLeg.L" and so on; their rest positions are filled in.
     static RagdollDescription Humanoid(float height = 1.8f);
+
+    static void Describe(Fields& f);
 };
 
 }  // namespace engine

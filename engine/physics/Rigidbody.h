@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -21,6 +22,9 @@ struct BodyRecord;
 /// The public fields are read at the next step, or at once by any operation below.
 class Rigidbody final : public Component {
 public:
+    PRIMAL_COMPONENT(Rigidbody);
+    static void Describe(engine::Fields& f);
+
     Rigidbody() = default;
     Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -10,6 +11,9 @@ namespace engine {
 /// cut short because the button was disabled, deactivated or made non-interactable.
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    PRIMAL_COMPONENT(Button);
+    static void Describe(engine::Fields& f);
+
     Event<> onClick;
     Event<> onDown;
     Event<> onHold;

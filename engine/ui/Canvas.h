@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ enum class RenderMode {
     /// A rectangle in the 3D world; its transform is left as authored.
     WorldSpace,
 };
+PRIMAL_ENUM_NAMES(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
 /// The root of a tree of UI elements. A screen-space canvas drives its own RectTransform from the Screen
 /// (size divided by the scale factor, centred, scaled by it), so its world coordinates are screen pixels.
@@ -23,6 +25,9 @@ enum class RenderMode {
 /// below another canvas is part of that canvas's tree (it has no sorting of its own).
 class Canvas : public Component {
 public:
+    PRIMAL_COMPONENT(Canvas);
+    static void Describe(engine::Fields& f);
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     /// Higher draws above lower, and receives pointer events first.
     int sortingOrder = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace engine {
 /// blocksRaycasts false lets presses pass through every graphic below.
 class CanvasGroup : public Component {
 public:
+    PRIMAL_COMPONENT(CanvasGroup);
+    static void Describe(engine::Fields& f);
+
     /// 0..1, multiplies the colour alpha of every graphic below.
     float alpha = 1;
     bool interactable = true;

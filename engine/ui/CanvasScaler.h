@@ -2,6 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace engine {
 /// resolution fits others. Put it on the canvas object.
 class CanvasScaler : public Component {
 public:
+    PRIMAL_COMPONENT(CanvasScaler);
+    static void Describe(engine::Fields& f);
+
     enum class ScaleMode {
         /// Always scaleFactor.
         ConstantPixelSize,
@@ -35,5 +39,7 @@ public:
     /// The scale for a screen of this many pixels (always above 0).
     float ComputeScaleFactor(glm::vec2 screenSize) const;
 };
+PRIMAL_ENUM_NAMES(CanvasScaler::ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
+PRIMAL_ENUM_NAMES(CanvasScaler::ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink)
 
 }  // namespace engine

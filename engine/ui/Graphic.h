@@ -2,6 +2,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ class RectTransform;
 /// how a touch surface is made).
 class Graphic : public Component {
 public:
+    PRIMAL_COMPONENT(Graphic);
+    static void Describe(engine::Fields& f);
+
     /// Straight RGBA 0..1.
     glm::vec4 color{1};
     /// Catches presses over its rect.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicTypes.h"
 
@@ -10,6 +11,9 @@ namespace engine {
 /// sliced or partly filled.
 class Image : public Graphic {
 public:
+    PRIMAL_COMPONENT(Image);
+    static void Describe(engine::Fields& f);
+
     /// Sprite name; empty draws the plain colour.
     std::string sprite;
     ImageType type = ImageType::Simple;

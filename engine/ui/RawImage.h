@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -10,6 +11,9 @@ namespace engine {
 /// A texture shown as is, typically a camera's render texture (the weapon shown inside a panel).
 class RawImage : public Graphic {
 public:
+    PRIMAL_COMPONENT(RawImage);
+    static void Describe(engine::Fields& f);
+
     /// The texture's or render texture's name.
     std::string texture;
     /// A renderer handle for the texture when one exists (0: look it up by name).

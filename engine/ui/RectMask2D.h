@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -7,6 +8,9 @@ namespace engine {
 /// viewport). Nested masks intersect.
 class RectMask2D : public Component {
 public:
+    PRIMAL_COMPONENT(RectMask2D);
+    static void Describe(engine::Fields& f);
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

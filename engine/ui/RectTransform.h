@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ class Selectable;
 /// lands where its anchors say in the new parent.
 class RectTransform : public Transform {
 public:
+    PRIMAL_COMPONENT(RectTransform);
+    static void Describe(engine::Fields& f);
+
     enum class Axis { Horizontal, Vertical };
 
     RectTransform() = default;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/input/Screen.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -11,6 +12,9 @@ namespace engine {
 /// whenever the screen changes.
 class SafeArea : public Component {
 public:
+    PRIMAL_COMPONENT(SafeArea);
+    static void Describe(engine::Fields& f);
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ class RectTransform;
 /// its top (vertical) or left (horizontal). Screen-space canvases only; no inertia.
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
+    PRIMAL_COMPONENT(ScrollRect);
+    static void Describe(engine::Fields& f);
+
     enum class MovementType { Unrestricted, Clamped };
 
     ScrollRect() = default;
@@ -67,5 +71,6 @@ private:
     glm::vec2 _contentStart{0};
     glm::vec2 _lastNotified{-1};
 };
+PRIMAL_ENUM_NAMES(ScrollRect::MovementType, Unrestricted, Clamped)
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ struct ColorBlock {
     glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     /// Multiplies every state colour.
     float colorMultiplier = 1;
+
+    static void Describe(engine::Fields& f);
 };
 
 /// Base of the controls (Button, Toggle): an interactable flag, pointer-inside and pressed state, and a
@@ -28,6 +31,9 @@ class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
 public:
+    PRIMAL_COMPONENT(Selectable);
+    static void Describe(engine::Fields& f);
+
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
@@ -80,5 +86,6 @@ private:
     bool _pointerInside = false;
     int _pressPointer = -1;
 };
+PRIMAL_ENUM_NAMES(Selectable::Transition, None, ColorTint)
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicTypes.h"
 
@@ -18,6 +19,9 @@ using GlyphAdvance = std::function<float(char32_t codepoint, float fontSize)>;
 /// wide ones). Lines are fontSize × 1.2 × lineSpacing apart.
 class Text : public Graphic {
 public:
+    PRIMAL_COMPONENT(Text);
+    static void Describe(engine::Fields& f);
+
     const std::string& text() const { return _text; }
     void SetText(std::string_view text);
 

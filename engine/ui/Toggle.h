@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeRegistry.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -12,6 +13,9 @@ class ToggleGroup;
 /// alpha). In a ToggleGroup turning one on turns the others off.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    PRIMAL_COMPONENT(Toggle);
+    static void Describe(engine::Fields& f);
+
     /// Raised with the new value whenever it changes (not by SetIsOnWithoutNotify).
     Event<bool> onValueChanged;
     /// The checkmark.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeRegistry.h"
 
 namespace engine {
 
@@ -10,6 +11,9 @@ class Toggle;
 /// At most one of its toggles is on; with allowSwitchOff false, clicking the one that is on keeps it on.
 class ToggleGroup : public Component {
 public:
+    PRIMAL_COMPONENT(ToggleGroup);
+    static void Describe(engine::Fields& f);
+
     ToggleGroup() = default;
     /// A copy starts with no members: toggles join the group they are told to.
     ToggleGroup(const ToggleGroup& other) : Component(other), allowSwitchOff(other.allowSwitchOff) {}

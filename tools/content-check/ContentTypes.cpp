@@ -1,6 +1,12 @@
 #include "tools/content-check/ContentTypes.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/TypeRegistry.h"
+#include "engine/ui/UITypes.h"
 #include "src/sdk/QuilloraSettings.h"
 #include "tools/content-check/SampleTypes.h"
 
@@ -11,6 +17,12 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     // A type nobody registered is reported as unknown.
     constexpr RegisterTypes kRegisterFunctions[] = {
         &RegisterSampleTypes,
+        &engine::RegisterPhysicsTypes,
+        &engine::RegisterCameraTypes,
+        &engine::RegisterAnimTypes,
+        &engine::RegisterGraphicsTypes,
+        &engine::RegisterAudioTypes,
+        &engine::RegisterUITypes,
         &Quillora::RegisterQuilloraTypes,
     };
     for (RegisterTypes add : kRegisterFunctions) add(registry);
