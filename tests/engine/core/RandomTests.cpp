@@ -2,6 +2,8 @@
 
 #include "engine/core/Random.h"
 
+#include <glm/geometric.hpp>
+
 TEST(Random, OneSeedGivesOneSequenceAndRangesHold) {
     engine::Random a(42), b(42), c(43);
     bool differs = false;
