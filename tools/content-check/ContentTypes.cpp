@@ -2,6 +2,8 @@
 
 #include "engine/serial/TypeRegistry.h"
 #include "src/sdk/QuilloraSettings.h"
+#include "src/target/TargetTypes.h"
+#include "src/weapon/projectile/ProjectileTypes.h"
 #include "tools/content-check/SampleTypes.h"
 
 namespace contentcheck {
@@ -12,6 +14,8 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     constexpr RegisterTypes kRegisterFunctions[] = {
         &RegisterSampleTypes,
         &Quillora::RegisterQuilloraTypes,
+        &Target::RegisterTargetTypes,
+        &Projectile::RegisterProjectileTypes,
     };
     for (RegisterTypes add : kRegisterFunctions) add(registry);
 }
