@@ -8,6 +8,8 @@
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
 #include "src/sdk/QuilloraSettings.h"
+#include "src/target/TargetTypes.h"
+#include "src/weapon/projectile/ProjectileTypes.h"
 #include "tools/content-check/SampleTypes.h"
 
 namespace contentcheck {
@@ -24,6 +26,8 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
         &engine::RegisterAudioTypes,
         &engine::RegisterUITypes,
         &Quillora::RegisterQuilloraTypes,
+        &Target::RegisterTargetTypes,
+        &Projectile::RegisterProjectileTypes,
     };
     for (RegisterTypes add : kRegisterFunctions) add(registry);
 }
