@@ -2,11 +2,11 @@
 // of the same bytes and the read and parse of the same file in the same run.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Debug.h"
@@ -20,7 +20,8 @@ namespace {
 
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("primal-progression-bench-" + std::to_string(::getpid()));
+        auto f = std::filesystem::temp_directory_path() /
+                 ("primal-progression-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(f);
         engine::Application::SetPersistentDataPath(f);
         return f;
@@ -145,9 +146,11 @@ int main(int argc, char** argv) {
         const double load = get(reporter.us, "BM_Load"), parse = get(reporter.us, "BM_ReadParse");
         // Wall time of a save is mostly the disk flush (and noisy on a shared disk); CPU time is ours.
         if (write > 0 && writeCpu > 0 && parse > 0)
-            std::printf("%-16s save %8.1f us wall (%.2f x atomic write), %6.1f us cpu (%.2f x); load %6.1f us (%.2f x "
-                        "read+parse)\n",
-                        kNames[i], save, save / write, saveCpu, saveCpu / writeCpu, load, load / parse);
+            std::printf(
+                "%-16s save %8.1f us wall (%.2f x atomic write), %6.1f us cpu (%.2f x); load %6.1f us (%.2f "
+                "x "
+                "read+parse)\n",
+                kNames[i], save, save / write, saveCpu, saveCpu / writeCpu, load, load / parse);
     }
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);

@@ -20,7 +20,8 @@ std::string UtcStamp() {
 }
 
 // Keeps the bytes of a file the load had to repair, next to it, before anything overwrites it.
-std::filesystem::path KeepCopy(const std::filesystem::path& path, const std::string& content, std::string& error) {
+std::filesystem::path KeepCopy(const std::filesystem::path& path, const std::string& content,
+                               std::string& error) {
     const std::string base = path.string() + ".before-repair-" + UtcStamp();
     std::filesystem::path copy = base;
     std::error_code ec;
@@ -45,14 +46,19 @@ bool AutoSaveDataAsset::Save() const {
 const engine::Json& AutoSaveDataAsset::Authored() const {
     if (_authored == nullptr) {
         // Made in code, never loaded from content: the type's defaults are what was authored.
-        const_cast<AutoSaveDataAsset*>(this)->_authored = std::make_shared<const engine::Json>(TypeDefaults());
+        const_cast<AutoSaveDataAsset*>(this)->_authored =
+            std::make_shared<const engine::Json>(TypeDefaults());
     }
     return *_authored;
 }
 
-void AutoSaveDataAsset::CaptureAuthoredValues() { _authored = std::make_shared<const engine::Json>(WritePersisted()); }
+void AutoSaveDataAsset::CaptureAuthoredValues() {
+    _authored = std::make_shared<const engine::Json>(WritePersisted());
+}
 
-void AutoSaveDataAsset::RestoreAuthoredValues() { ReadPersisted(Authored(), typeName() + " (authored values)"); }
+void AutoSaveDataAsset::RestoreAuthoredValues() {
+    ReadPersisted(Authored(), typeName() + " (authored values)");
+}
 
 AutoSaveDataAsset::LoadStatus AutoSaveDataAsset::Load() {
     const std::filesystem::path path = fullSavePath();
@@ -71,7 +77,8 @@ AutoSaveDataAsset::LoadStatus AutoSaveDataAsset::Load() {
     engine::ContentErrors warnings;
     // Duplicate keys are warnings (the last one wins) and count as a repair below.
     if (!engine::ParseContentJson(read.content, file, false, json, errors, warnings) || !json.is_object()) {
-        std::string reason = errors.empty() ? "not a JSON object (" + engine::DescribeJson(json) + ")" : errors.front().reason;
+        std::string reason =
+            errors.empty() ? "not a JSON object (" + engine::DescribeJson(json) + ")" : errors.front().reason;
         if (read.content.empty()) reason = "the file is empty";
         engine::AtomicFile::SetAside(path, typeName(), reason);
         return LoadStatus::SetAside;
@@ -82,18 +89,19 @@ AutoSaveDataAsset::LoadStatus AutoSaveDataAsset::Load() {
     CheckConsistency(report.errors, file);
     if (report.errors.empty() && warnings.empty()) return LoadStatus::Loaded;
 
-    for (const auto& e : report.errors) engine::Debug::LogError(typeName() + ": " + e.Text() + "; using the authored value");
+    for (const auto& e : report.errors)
+        engine::Debug::LogError(typeName() + ": " + e.Text() + "; using the authored value");
     for (const auto& w : warnings) engine::Debug::LogWarning(typeName() + ": " + w.Text());
     std::string error;
     const std::filesystem::path copy = KeepCopy(path, read.content, error);
     if (copy.empty()) {
         // Without a copy, rewriting would lose the original: leave the file as it is.
-        engine::Debug::LogError(typeName() + ": " + file + " needed repairs but no copy could be kept (" + error +
-                                "); the file is left as it is");
+        engine::Debug::LogError(typeName() + ": " + file + " needed repairs but no copy could be kept (" +
+                                error + "); the file is left as it is");
         return LoadStatus::Repaired;
     }
-    const std::string repaired = typeName() + ": " + file + " was repaired; the original is kept as " +
-                                 copy.filename().string();
+    const std::string repaired =
+        typeName() + ": " + file + " was repaired; the original is kept as " + copy.filename().string();
     // Unknown entries alone (another version's save) are worth a warning, not an error.
     if (report.errors.empty()) {
         engine::Debug::LogWarning(repaired);

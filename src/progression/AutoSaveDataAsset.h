@@ -86,7 +86,9 @@ protected:
     AutoSaveData(const AutoSaveData&) = default;
     AutoSaveData& operator=(const AutoSaveData&) = default;
 
-    engine::Json WritePersisted() const override { return engine::WriteData(static_cast<const Self&>(*this)); }
+    engine::Json WritePersisted() const override {
+        return engine::WriteData(static_cast<const Self&>(*this));
+    }
     engine::ReadReport ReadPersisted(const engine::Json& json, const std::string& file) override {
         // Unknown keys are warnings: another version's fields must not stop this one's from loading.
         return engine::ReadData(json, static_cast<Self&>(*this), file, false);

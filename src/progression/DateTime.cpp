@@ -21,7 +21,9 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -54,7 +56,9 @@ DateTime DateTime::Now() {
     return {s_clock != nullptr ? s_clock->Now() : std::chrono::system_clock::now()};
 }
 
-void DateTime::SetClock(engine::WallClock* clock) { s_clock = clock; }
+void DateTime::SetClock(engine::WallClock* clock) {
+    s_clock = clock;
+}
 
 std::string DateTime::ToString() const {
     const std::int64_t ns = std::chrono::duration_cast<Nanos>(value.time_since_epoch()).count();
@@ -83,8 +87,8 @@ std::string DateTime::ToString() const {
         std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "Z");
     } else {
         const long a = offset < 0 ? -offset : offset;
-        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%c%02ld:%02ld", offset < 0 ? '-' : '+',
-                      a / 3600, (a % 3600) / 60);
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%c%02ld:%02ld",
+                      offset < 0 ? '-' : '+', a / 3600, (a % 3600) / 60);
     }
     return text;
 }
@@ -146,10 +150,12 @@ bool DateTime::Parse(std::string_view text, DateTime& out, std::string& reason) 
         reason = "not a valid calendar date and time";
         return false;
     }
-    const std::int64_t seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                                 hour * 3600 + minute * 60 + second - offsetSeconds;
-    out.value = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(Nanos(seconds * 1'000'000'000 + fraction)));
+    const std::int64_t seconds =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+        minute * 60 + second - offsetSeconds;
+    out.value =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            Nanos(seconds * 1'000'000'000 + fraction)));
     return true;
 }
 

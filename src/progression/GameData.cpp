@@ -35,18 +35,24 @@ void GameData::Describe(engine::Fields& f) {
 void GameData::CheckConsistency(engine::ContentErrors& problems, const std::string& file) {
     // The upgrade rules need one progress entry per part; a list without one gets it back at 0.
     using Weapon::WeaponPartType;
-    for (WeaponPartType type :
-         {WeaponPartType::MUZZLE, WeaponPartType::SCOPE, WeaponPartType::MAGAZINE, WeaponPartType::LAUNCHER}) {
+    for (WeaponPartType type : {WeaponPartType::MUZZLE, WeaponPartType::SCOPE, WeaponPartType::MAGAZINE,
+                                WeaponPartType::LAUNCHER}) {
         if (GetPurchaseProgressRef(type) != nullptr) continue;
         purchaseProgresses.push_back({type, 0});
         problems.push_back({file, "/purchaseProgresses",
-                            "no entry for " + *engine::EnumNamesOf<WeaponPartType>().NameOf(static_cast<int>(type)) + "; added at 0"});
+                            "no entry for " +
+                                *engine::EnumNamesOf<WeaponPartType>().NameOf(static_cast<int>(type)) +
+                                "; added at 0"});
     }
 }
 
-std::int32_t GameData::AddStarCurrency(std::int32_t amount) { return currencyStar += amount; }
+std::int32_t GameData::AddStarCurrency(std::int32_t amount) {
+    return currencyStar += amount;
+}
 
-std::int32_t GameData::SpendStarCurrency(std::int32_t amount) { return currencyStar -= amount; }
+std::int32_t GameData::SpendStarCurrency(std::int32_t amount) {
+    return currencyStar -= amount;
+}
 
 std::int32_t GameData::GetCurrentWeaponLevel(Weapon::WeaponPartType weaponPartType) const {
     if (!ValidPart(weaponPartType)) {
@@ -77,9 +83,13 @@ PurchaseProgress* GameData::GetPurchaseProgressRef(Weapon::WeaponPartType weapon
     return nullptr;
 }
 
-std::int32_t GameData::GetEvolvePrice(std::int32_t) const { return tempEvolvePrice; }
+std::int32_t GameData::GetEvolvePrice(std::int32_t) const {
+    return tempEvolvePrice;
+}
 
-void GameData::IncrementWeaponIndex() { currentWeapon = (currentWeapon + 1) % weaponDataCount; }
+void GameData::IncrementWeaponIndex() {
+    currentWeapon = (currentWeapon + 1) % weaponDataCount;
+}
 
 std::chrono::system_clock::duration GameData::remainingTimeForNextBalloonQualifyTimeSpan() const {
     return std::chrono::duration_cast<std::chrono::system_clock::duration>(kBalloonQualifyInterval) -

@@ -8,9 +8,7 @@ class HeadShotMission final : public BaseMissionData {
 public:
     HeadShotMission() : BaseMissionData(MissionType::HEADSHOT_MISSION) {}
 
-    static void Describe(engine::Fields& f) {
-        BaseMissionData::Describe(f);
-    }
+    static void Describe(engine::Fields& f) { BaseMissionData::Describe(f); }
 };
 
 }  // namespace Mission

@@ -28,7 +28,8 @@ std::vector<std::string> LevelConfig::levels() const {
 const LevelConfig::LevelList* LevelConfig::Entry(int index) const {
     const int chosen = Util::LevelNameCounter::ClampedIndex(index, static_cast<int>(levelLists.size()));
     if (chosen < 0) {
-        engine::Debug::LogError("LevelConfig: the level catalogue is empty; no scene for level " + std::to_string(index));
+        engine::Debug::LogError("LevelConfig: the level catalogue is empty; no scene for level " +
+                                std::to_string(index));
         return nullptr;
     }
     return &levelLists[static_cast<std::size_t>(chosen)];
@@ -41,12 +42,14 @@ std::string LevelConfig::GetLevelSceneClamped(int index) const {
 
 std::string LevelConfig::GetLevelNameClamped(int index) const {
     const LevelList* entry = Entry(index);
-    return entry != nullptr ? Util::LevelNameCounter::ConvertLevelName(entry->levelNameString, index) : std::string();
+    return entry != nullptr ? Util::LevelNameCounter::ConvertLevelName(entry->levelNameString, index)
+                            : std::string();
 }
 
 }  // namespace Config
 
-bool engine::FieldCodec<Config::LevelConfig::LevelList>::Read(const Json& j, Config::LevelConfig::LevelList& out,
+bool engine::FieldCodec<Config::LevelConfig::LevelList>::Read(const Json& j,
+                                                              Config::LevelConfig::LevelList& out,
                                                               ReadContext& ctx) {
     using List = Config::LevelConfig::LevelList;
     if (!j.is_object()) return ctx.Expected("an object (LevelList)", j);
@@ -67,8 +70,8 @@ bool engine::FieldCodec<Config::LevelConfig::LevelList>::Read(const Json& j, Con
     return true;
 }
 
-void engine::FieldCodec<Config::LevelConfig::LevelList>::Write(const Config::LevelConfig::LevelList& v, Json& out,
-                                                               WriteContext& ctx) {
+void engine::FieldCodec<Config::LevelConfig::LevelList>::Write(const Config::LevelConfig::LevelList& v,
+                                                               Json& out, WriteContext& ctx) {
     out = Json::object();
     FieldsOf<Config::LevelConfig::LevelList>().WriteObject(detail::AsObject(v), out, ctx);
 }

@@ -12,12 +12,17 @@ namespace Manager {
 
 bool LevelManager::temp_isLastLevelFail = false;
 
-void LevelManager::Describe(engine::Fields& f) { f.Field("isThisSideLevel", &LevelManager::isThisSideLevel); }
+void LevelManager::Describe(engine::Fields& f) {
+    f.Field("isThisSideLevel", &LevelManager::isThisSideLevel);
+}
 
-void LevelManager::InjectDependencies(engine::di::Container& c) { c.Call(this, &LevelManager::Init); }
+void LevelManager::InjectDependencies(engine::di::Container& c) {
+    c.Call(this, &LevelManager::Init);
+}
 
-void LevelManager::Init(Signals::GameSignals& gameSignals, Config::LevelConfig& levelConfig, Data::GameData& gameData,
-                        Data::GameDataModel& gameDataModel) {
+void LevelManager::Init(Signals::GameSignals& gameSignals, Config::LevelConfig& levelConfig,
+                        Data::GameData& gameData, Data::GameDataModel& gameDataModel) {
+    OnDestroy();  // injected again: the handlers of the first injection go first
     _gameSignals = &gameSignals;
     _levelConfig = &levelConfig;
     _gameData = &gameData;
@@ -40,7 +45,9 @@ void LevelManager::OnDestroy() {
 }
 
 // Deactivation stops the object's routines, so a pending reload is gone with it.
-void LevelManager::OnDisable() { _loadNextSceneDelay = false; }
+void LevelManager::OnDisable() {
+    _loadNextSceneDelay = false;
+}
 
 void LevelManager::OnLevelSucceed() {
     if (!isThisSideLevel) {
@@ -89,7 +96,9 @@ void LevelManager::OnFailRewardedRecoverSuccess() {
         restorePlayerHealthHook();
         return;
     }
-    engine::Debug::LogWarning("LevelManager: the fail recovery has no player health to restore (restorePlayerHealthHook is not set)");
+    engine::Debug::LogWarning(
+        "LevelManager: the fail recovery has no player health to restore (restorePlayerHealthHook is not "
+        "set)");
 }
 
 void LevelManager::LoadNextScene() {

@@ -4,8 +4,8 @@
 
 #include "engine/serial/TypeRegistry.h"
 #include "src/progression/AutoSaveDataAsset.h"
-#include "src/progression/Missions.h"
 #include "src/progression/MissionType.h"
+#include "src/progression/Missions.h"
 
 namespace Data {
 

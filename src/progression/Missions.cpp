@@ -51,9 +51,8 @@ void Missions::Describe(engine::Fields& f) {
 
 }  // namespace Mission
 
-bool engine::FieldCodec<std::shared_ptr<Mission::BaseMissionData>>::Read(const Json& j,
-                                                                         std::shared_ptr<Mission::BaseMissionData>& out,
-                                                                         ReadContext& ctx) {
+bool engine::FieldCodec<std::shared_ptr<Mission::BaseMissionData>>::Read(
+    const Json& j, std::shared_ptr<Mission::BaseMissionData>& out, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Expected("a mission object", j);
     const auto type = j.find("missionType");
     if (type == j.end()) return ctx.Fail("a mission needs its \"missionType\"");

@@ -8,9 +8,7 @@ class MoneyMission final : public BaseMissionData {
 public:
     MoneyMission() : BaseMissionData(MissionType::SPENDMONEY_MISSION) {}
 
-    static void Describe(engine::Fields& f) {
-        BaseMissionData::Describe(f);
-    }
+    static void Describe(engine::Fields& f) { BaseMissionData::Describe(f); }
 };
 
 }  // namespace Mission

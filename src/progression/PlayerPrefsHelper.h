@@ -13,7 +13,8 @@ public:
     static constexpr const char* kWeaponAlignment = "weaponAlignment";
     static constexpr const char* kShouldUseCustomWeaponSkin = "shouldUseCustomWeaponSkin";
     static constexpr const char* kHasCompletedRateUs = "hasCompletedRateUs";
-    static constexpr const char* kHasSuccessfulyPurchasedCharmFromShop = "hasSuccessfulyPurchasedCharmFromShop";
+    static constexpr const char* kHasSuccessfulyPurchasedCharmFromShop =
+        "hasSuccessfulyPurchasedCharmFromShop";
     static constexpr const char* kHasPlayedBalloonModeOnce = "hasPlayedBalloonModeOnce";
     static constexpr const char* kHasSeenBalloonTutorial = "hasSeenBalloonTutorial";
     static constexpr const char* kTutorialIdPrefix = "tutorial_id_";

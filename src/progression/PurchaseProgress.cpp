@@ -6,7 +6,8 @@ namespace Data {
 
 void PurchaseProgress::Describe(engine::Fields& f) {
     f.Field("weaponPartType", &PurchaseProgress::weaponPartType);
-    f.Field("currentMoney", &PurchaseProgress::currentMoney).Range(0, std::numeric_limits<std::int32_t>::max());
+    f.Field("currentMoney", &PurchaseProgress::currentMoney)
+        .Range(0, std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace Data

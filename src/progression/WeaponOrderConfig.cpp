@@ -18,7 +18,8 @@ void WeaponOrderConfig::Describe(engine::Fields& f) {
 }
 
 void WeaponOrderConfig::OnAfterLoad() {
-    for (std::size_t i = 0; i < weaponOrders.size(); ++i) weaponOrders[i].group = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < weaponOrders.size(); ++i)
+        weaponOrders[i].group = static_cast<std::int32_t>(i);
 }
 
 const std::vector<Weapon::WeaponKey>& WeaponOrderConfig::GetWeaponOrder() const {
@@ -33,7 +34,8 @@ int WeaponOrderConfig::GetAbMappedWeaponIndex(int currentWeaponIndex) const {
     const int clamped = std::clamp(currentWeaponIndex, 0, 10);
     const std::vector<Weapon::WeaponKey>& order = GetWeaponOrder();
     if (static_cast<std::size_t>(clamped) < order.size()) {
-        const auto it = std::find(defaultWeaponOrder.begin(), defaultWeaponOrder.end(), order[static_cast<std::size_t>(clamped)]);
+        const auto it = std::find(defaultWeaponOrder.begin(), defaultWeaponOrder.end(),
+                                  order[static_cast<std::size_t>(clamped)]);
         if (it != defaultWeaponOrder.end()) return static_cast<int>(it - defaultWeaponOrder.begin());
     }
     engine::Debug::LogError("Missing weapon key from ab group this should not happen");

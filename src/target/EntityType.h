@@ -42,7 +42,7 @@ enum class EntityType : int {
 PRIMAL_ENUM_NAMES(EntityType, Raptor, Triceptor, Spino, TRex, Ptero, Tall, Stegosaurus, Human, Ankylosaurus,
                   Dilophosaurus, Pachycephalosaurus, Parasaurolophus, Barrel, ChestBox, Drone, Raptor_Boss,
                   Trex_Boss, Ptero_Boss, Parasaurolophus_Boss, Tall_Boss, Punker_Boss, Cage, Caterpillar,
-                  Rhinoceros, Moth, Mantis, Ladybug, Hornet, Punker3_Boss, Triceraptops_Boss, Spinosaurus_Boss,
-                  Egg)
+                  Rhinoceros, Moth, Mantis, Ladybug, Hornet, Punker3_Boss, Triceraptops_Boss,
+                  Spinosaurus_Boss, Egg)
 
 }  // namespace Target

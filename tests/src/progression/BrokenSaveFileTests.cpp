@@ -33,7 +33,9 @@ Files ReadFolder(const std::filesystem::path& folder) {
     return f;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -62,32 +64,39 @@ TEST(BrokenSaveFiles, EachGivesTheDefaultsOfItsAssetOnlyAndKeepsTheBytesAside) {
         {"truncated", "Data.GameData", "{" + good + R"(, "activatedWeaponParts": [-1, 2, )", Status::SetAside,
          "invalid JSON", allDefaults},
         {"not an object", "Data.GameData", "[6, 450]", Status::SetAside, "not a JSON object", allDefaults},
-        {"binary junk", "Data.GameData", std::string("\x00\xff{", 3), Status::SetAside, "invalid JSON", allDefaults},
+        {"binary junk", "Data.GameData", std::string("\x00\xff{", 3), Status::SetAside, "invalid JSON",
+         allDefaults},
         {"wrong type", "Data.GameData", "{" + good + R"(, "currencyStar": "many"})", Status::Repaired,
-         "/currencyStar: expected", [&](const Data::DataAssets& a, const Data::DataAssets& g) {
+         "/currencyStar: expected",
+         [&](const Data::DataAssets& a, const Data::DataAssets& g) {
              goodFieldsKept(a, g);
              EXPECT_EQ(a.gameData->currencyStar, 0);
          }},
         {"huge number", "Data.GameData", "{" + good + R"(, "currencyStar": 1e300})", Status::Repaired,
-         "/currencyStar", [&](const Data::DataAssets& a, const Data::DataAssets& g) {
+         "/currencyStar",
+         [&](const Data::DataAssets& a, const Data::DataAssets& g) {
              goodFieldsKept(a, g);
              EXPECT_EQ(a.gameData->currencyStar, 0);
          }},
-        {"out of range", "Data.GameData", "{" + good + R"(, "currentWeapon": 11, "exchangeCurrency": -1})", Status::Repaired,
-         "/currentWeapon: 11 is out of range", [&](const Data::DataAssets& a, const Data::DataAssets& g) {
+        {"out of range", "Data.GameData", "{" + good + R"(, "currentWeapon": 11, "exchangeCurrency": -1})",
+         Status::Repaired, "/currentWeapon: 11 is out of range",
+         [&](const Data::DataAssets& a, const Data::DataAssets& g) {
              goodFieldsKept(a, g);
              EXPECT_EQ(a.gameData->currentWeapon, 0);
              EXPECT_EQ(a.gameData->exchangeCurrency, 0);
          }},
-        {"unknown field", "Data.GameData", "{" + good + R"(, "gems": 12})", Status::Repaired, "gems", goodFieldsKept},
-        {"short part array", "Data.GameData", "{" + good + R"(, "activatedWeaponParts": [-1, 3]})", Status::Repaired,
-         "/activatedWeaponParts", [&](const Data::DataAssets& a, const Data::DataAssets& g) {
+        {"unknown field", "Data.GameData", "{" + good + R"(, "gems": 12})", Status::Repaired, "gems",
+         goodFieldsKept},
+        {"short part array", "Data.GameData", "{" + good + R"(, "activatedWeaponParts": [-1, 3]})",
+         Status::Repaired, "/activatedWeaponParts",
+         [&](const Data::DataAssets& a, const Data::DataAssets& g) {
              goodFieldsKept(a, g);
              EXPECT_EQ(a.gameData->activatedWeaponParts, (std::array<std::int32_t, 5>{-1, 0, 0, 0, 0}));
          }},
         {"missing part progress", "Data.GameData",
-         "{" + good + R"(, "purchaseProgresses": [{"weaponPartType": "SCOPE", "currentMoney": 30}]})", Status::Repaired,
-         "no entry for MUZZLE", [&](const Data::DataAssets& a, const Data::DataAssets& g) {
+         "{" + good + R"(, "purchaseProgresses": [{"weaponPartType": "SCOPE", "currentMoney": 30}]})",
+         Status::Repaired, "no entry for MUZZLE",
+         [&](const Data::DataAssets& a, const Data::DataAssets& g) {
              goodFieldsKept(a, g);
              EXPECT_EQ(a.gameData->purchaseProgresses.size(), 4u);
              EXPECT_EQ(a.gameData->GetPurchaseProgressRef(Weapon::WeaponPartType::SCOPE)->currentMoney, 30);
@@ -97,18 +106,22 @@ TEST(BrokenSaveFiles, EachGivesTheDefaultsOfItsAssetOnlyAndKeepsTheBytesAside) {
          Status::Repaired, "/lastBalloonPopupGameModePlayTime", goodFieldsKept},
         {"unknown mission kind", "Data.MissionData",
          R"({"totalCompletedMissions": 4, "missions": {"CharmIndex": 1, "currentMissions": [{"missionType": "FLY_MISSION"}]}})",
-         Status::Repaired, "/missions/currentMissions/0/missionType", [](const Data::DataAssets& a, const Data::DataAssets&) {
+         Status::Repaired, "/missions/currentMissions/0/missionType",
+         [](const Data::DataAssets& a, const Data::DataAssets&) {
              EXPECT_EQ(a.missionData->totalCompletedMissions, 4);
              EXPECT_EQ(a.missionData->missions.CharmIndex, 1);
              EXPECT_TRUE(a.missionData->missions.currentMissions.empty());
          }},
-        {"negative charm", "Data.CharmUnlockData", R"({"unlockedCharmIndex": [2, -7], "currentUsedCharmIndex": 2})",
-         Status::Repaired, "/unlockedCharmIndex/1", [](const Data::DataAssets& a, const Data::DataAssets&) {
+        {"negative charm", "Data.CharmUnlockData",
+         R"({"unlockedCharmIndex": [2, -7], "currentUsedCharmIndex": 2})", Status::Repaired,
+         "/unlockedCharmIndex/1",
+         [](const Data::DataAssets& a, const Data::DataAssets&) {
              EXPECT_TRUE(a.charmUnlockData->unlockedCharmIndex.empty());
              EXPECT_EQ(a.charmUnlockData->currentUsedCharmIndex, 2);
          }},
         {"stock as text", "Data.RewardedItemData", R"({"rewardedStunCount": "3", "rewardedMeteorCount": 2})",
-         Status::Repaired, "/rewardedStunCount", [](const Data::DataAssets& a, const Data::DataAssets&) {
+         Status::Repaired, "/rewardedStunCount",
+         [](const Data::DataAssets& a, const Data::DataAssets&) {
              EXPECT_EQ(a.rewardedItemData->rewardedStunCount, 0);
              EXPECT_EQ(a.rewardedItemData->rewardedMeteorCount, 2);
          }},
@@ -134,7 +147,8 @@ TEST(BrokenSaveFiles, EachGivesTheDefaultsOfItsAssetOnlyAndKeepsTheBytesAside) {
             {loaded.charmUnlockData.get(), "Data.CharmUnlockData"},
             {loaded.rewardedItemData.get(), "Data.RewardedItemData"},
             {loaded.missionData.get(), "Data.MissionData"}};
-        for (auto [asset, file] : assets) EXPECT_EQ(asset->Load(), file == std::string(c.file) ? c.status : Status::Loaded) << file;
+        for (auto [asset, file] : assets)
+            EXPECT_EQ(asset->Load(), file == std::string(c.file) ? c.status : Status::Loaded) << file;
 
         // The error names the file and the reason.
         bool named = false;
@@ -157,7 +171,8 @@ TEST(BrokenSaveFiles, EachGivesTheDefaultsOfItsAssetOnlyAndKeepsTheBytesAside) {
             if (before.names[i] == c.file) continue;
             const auto it = std::find(after.names.begin(), after.names.end(), before.names[i]);
             ASSERT_NE(it, after.names.end()) << before.names[i];
-            EXPECT_EQ(after.contents[static_cast<std::size_t>(it - after.names.begin())], before.contents[i]) << before.names[i];
+            EXPECT_EQ(after.contents[static_cast<std::size_t>(it - after.names.begin())], before.contents[i])
+                << before.names[i];
         }
         // Set aside: no file until the next save. Repaired: the repaired state was written back.
         const bool mainFileThere = std::filesystem::exists(folder / c.file);

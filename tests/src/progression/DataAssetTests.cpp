@@ -23,12 +23,22 @@ std::vector<std::string> Keys(const Json& j) {
     return keys;
 }
 
-Json Persisted(const Data::GameData& a) { return engine::WriteData(a); }
-Json Persisted(const Data::CharmUnlockData& a) { return engine::WriteData(a); }
-Json Persisted(const Data::RewardedItemData& a) { return engine::WriteData(a); }
-Json Persisted(const Data::MissionData& a) { return engine::WriteData(a); }
+Json Persisted(const Data::GameData& a) {
+    return engine::WriteData(a);
+}
+Json Persisted(const Data::CharmUnlockData& a) {
+    return engine::WriteData(a);
+}
+Json Persisted(const Data::RewardedItemData& a) {
+    return engine::WriteData(a);
+}
+Json Persisted(const Data::MissionData& a) {
+    return engine::WriteData(a);
+}
 
-Json FileJson(const std::filesystem::path& path) { return Json::parse(testsupport::ReadFile(path)); }
+Json FileJson(const std::filesystem::path& path) {
+    return Json::parse(testsupport::ReadFile(path));
+}
 
 }  // namespace
 
@@ -42,19 +52,23 @@ TEST(DataAssets, EveryFieldSurvivesTheRoundTripThroughItsFileUnderTheFixedNames)
     ASSERT_TRUE(saved.missionData->Save());
 
     // One flat object per asset, named after its type, the persisted fields in declaration order.
-    EXPECT_EQ(Keys(FileJson(folder / "Data.GameData")),
-              (std::vector<std::string>{"currentWeapon", "activatedWeaponParts", "purchaseProgresses",
-                                        "purchaseEvolveProgress", "currency", "currentLevel", "tempEvolvePrice",
-                                        "currencyStar", "exchangeCurrency", "lastBalloonPopupGameModePlayTime"}));
+    EXPECT_EQ(
+        Keys(FileJson(folder / "Data.GameData")),
+        (std::vector<std::string>{"currentWeapon", "activatedWeaponParts", "purchaseProgresses",
+                                  "purchaseEvolveProgress", "currency", "currentLevel", "tempEvolvePrice",
+                                  "currencyStar", "exchangeCurrency", "lastBalloonPopupGameModePlayTime"}));
     EXPECT_EQ(Keys(FileJson(folder / "Data.CharmUnlockData")),
-              (std::vector<std::string>{"unlockedCharmIndex", "currentUsedCharmIndex", "lastDailyCharmUnlockDate"}));
+              (std::vector<std::string>{"unlockedCharmIndex", "currentUsedCharmIndex",
+                                        "lastDailyCharmUnlockDate"}));
     EXPECT_EQ(Keys(FileJson(folder / "Data.RewardedItemData")),
               (std::vector<std::string>{"rewardedStunCount", "rewardedMeteorCount"}));
     EXPECT_EQ(Keys(FileJson(folder / "Data.MissionData")),
-              (std::vector<std::string>{"missions", "totalCompletedMissions", "missionsTypes", "KillMissonEntityIndex"}));
+              (std::vector<std::string>{"missions", "totalCompletedMissions", "missionsTypes",
+                                        "KillMissonEntityIndex"}));
     EXPECT_EQ(Keys(FileJson(folder / "Data.MissionData")["missions"]["currentMissions"][5]),
-              (std::vector<std::string>{"missionType", "MissionText", "TargetCount", "currentCount", "StarRewardCount",
-                                        "isCollected", "isCompleted", "givenLevel", "comboIndex"}));
+              (std::vector<std::string>{"missionType", "MissionText", "TargetCount", "currentCount",
+                                        "StarRewardCount", "isCollected", "isCompleted", "givenLevel",
+                                        "comboIndex"}));
 
     testsupport::LogCapture log;
     Data::DataAssets loaded = MakeAssets();
@@ -70,9 +84,11 @@ TEST(DataAssets, EveryFieldSurvivesTheRoundTripThroughItsFileUnderTheFixedNames)
     EXPECT_EQ(Persisted(*loaded.missionData), Persisted(*saved.missionData));
     // The JSON comparison above would also pass if both sides lost something the same way: check the
     // values that need a codec of their own, and the record kinds, directly.
-    EXPECT_EQ(loaded.gameData->lastBalloonPopupGameModePlayTime, saved.gameData->lastBalloonPopupGameModePlayTime);
+    EXPECT_EQ(loaded.gameData->lastBalloonPopupGameModePlayTime,
+              saved.gameData->lastBalloonPopupGameModePlayTime);
     EXPECT_EQ(loaded.gameData->purchaseProgresses, saved.gameData->purchaseProgresses);
-    EXPECT_EQ(loaded.charmUnlockData->lastDailyCharmUnlockDate, saved.charmUnlockData->lastDailyCharmUnlockDate);
+    EXPECT_EQ(loaded.charmUnlockData->lastDailyCharmUnlockDate,
+              saved.charmUnlockData->lastDailyCharmUnlockDate);
     const auto& missions = loaded.missionData->missions.currentMissions;
     ASSERT_EQ(missions.size(), 6u);
     const auto* kill = dynamic_cast<const Mission::KillMission*>(missions[0].get());
@@ -101,14 +117,16 @@ TEST(DataAssets, DatesKeepTheirInstantWhateverTheWrittenOffset) {
         Data::DateTime t;
         std::string reason;
         ASSERT_TRUE(Data::DateTime::Parse(c.text, t, reason)) << c.text << ": " << reason;
-        EXPECT_EQ(t.value.time_since_epoch(), std::chrono::seconds(c.unixSeconds) + std::chrono::nanoseconds(c.nanos))
+        EXPECT_EQ(t.value.time_since_epoch(),
+                  std::chrono::seconds(c.unixSeconds) + std::chrono::nanoseconds(c.nanos))
             << c.text;
         Data::DateTime back;
         ASSERT_TRUE(Data::DateTime::Parse(t.ToString(), back, reason)) << t.ToString();
         EXPECT_EQ(back, t) << t.ToString();
     }
-    for (const char* bad : {"2023-02-29T00:00:00Z", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z", "1850-01-01T00:00:00Z",
-                            "99999-01-01T00:00:00Z", "2023-11-14T22:13:20+25:00", "2023-11-14T22:13:20Zjunk"}) {
+    for (const char* bad :
+         {"2023-02-29T00:00:00Z", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z", "1850-01-01T00:00:00Z",
+          "99999-01-01T00:00:00Z", "2023-11-14T22:13:20+25:00", "2023-11-14T22:13:20Zjunk"}) {
         Data::DateTime t;
         std::string reason;
         EXPECT_FALSE(Data::DateTime::Parse(bad, t, reason)) << bad;
@@ -127,8 +145,8 @@ TEST(DataAssets, ReloadGivesTheSavedStateOverTheAuthoredValues) {
     // The authored values the rest of the game relies on.
     EXPECT_EQ(assets.gameData->activatedWeaponParts, (std::array<std::int32_t, 5>{-1, 0, 0, 0, 0}));
     ASSERT_EQ(assets.gameData->purchaseProgresses.size(), 4u);
-    for (auto type : {Weapon::WeaponPartType::MUZZLE, Weapon::WeaponPartType::SCOPE, Weapon::WeaponPartType::MAGAZINE,
-                      Weapon::WeaponPartType::LAUNCHER})
+    for (auto type : {Weapon::WeaponPartType::MUZZLE, Weapon::WeaponPartType::SCOPE,
+                      Weapon::WeaponPartType::MAGAZINE, Weapon::WeaponPartType::LAUNCHER})
         EXPECT_NE(assets.gameData->GetPurchaseProgressRef(type), nullptr);
     EXPECT_EQ(assets.charmUnlockData->currentUsedCharmIndex, -1);
     EXPECT_EQ(assets.missionData->KillMissonEntityIndex, -1);

@@ -118,9 +118,9 @@ TEST(GameDataModel, MapsTheStoredCounterAndWeaponThroughTheWeaponOrder) {
         int previousWeapon;
     };
     const Case cases[] = {
-        {0, 0, 10, 70, 0},    // position 0 is preceded by position 10 (template 0)
-        {9, 15, 1, 8, 2},     // 15 % 7 + 7 x 1
-        {8, 23, 2, 16, 3},    // 23 % 7 + 7 x 2
+        {0, 0, 10, 70, 0},  // position 0 is preceded by position 10 (template 0)
+        {9, 15, 1, 8, 2},   // 15 % 7 + 7 x 1
+        {8, 23, 2, 16, 3},  // 23 % 7 + 7 x 2
         {10, 6, 0, 6, 1},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,8 @@ TEST(GameDataModel, AWeaponMissingFromTheDefaultOrderFallsBackToThePositionWithT
     Data::GameDataModel model(order, d);
     testsupport::LogCapture log;
     EXPECT_EQ(model.currentWeapon(), 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Missing weapon key from ab group this should not happen"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "Missing weapon key from ab group this should not happen"));
 
     Config::WeaponOrderConfig empty;
     Data::GameDataModel noOrders(empty, d);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <random>
 
 #include "src/progression/DataAssets.h"
 #include "tests/src/progression/DataFolder.h"
@@ -21,8 +21,8 @@ namespace {
 std::vector<engine::Json> Generation(int g, int bulk) {
     Data::DataAssets a = progressiontest::MakeAssets();
     if (g > 0) progressiontest::FillGeneration(a, g, bulk);
-    return {engine::WriteData(*a.gameData), engine::WriteData(*a.charmUnlockData), engine::WriteData(*a.rewardedItemData),
-            engine::WriteData(*a.missionData)};
+    return {engine::WriteData(*a.gameData), engine::WriteData(*a.charmUnlockData),
+            engine::WriteData(*a.rewardedItemData), engine::WriteData(*a.missionData)};
 }
 
 }  // namespace
@@ -90,8 +90,9 @@ TEST(InterruptedSave, EveryFileHoldsTheOldOrTheNewStateAfterAKill) {
         Data::AutoSaveDataAsset* assets[] = {loaded.gameData.get(), loaded.charmUnlockData.get(),
                                              loaded.rewardedItemData.get(), loaded.missionData.get()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(assets[i]->Load(), Status::Loaded) << i;
-        const engine::Json now[] = {engine::WriteData(*loaded.gameData), engine::WriteData(*loaded.charmUnlockData),
-                                    engine::WriteData(*loaded.rewardedItemData), engine::WriteData(*loaded.missionData)};
+        const engine::Json now[] = {
+            engine::WriteData(*loaded.gameData), engine::WriteData(*loaded.charmUnlockData),
+            engine::WriteData(*loaded.rewardedItemData), engine::WriteData(*loaded.missionData)};
         for (int i = 0; i < 4; ++i) {
             const std::size_t k = static_cast<std::size_t>(i);
             // Files the helper reported done hold the new state; the others either state.

@@ -34,7 +34,9 @@ private:
     bool _previousStrict;
 };
 
-std::string Errors(const engine::AssetLoad& load) { return engine::JoinErrors(load.errors); }
+std::string Errors(const engine::AssetLoad& load) {
+    return engine::JoinErrors(load.errors);
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ TEST(LevelConfig, TheAuthoredCatalogueHasTheFirstBlockAndTheBalloonLevel) {
     const char* shown[] = {"关卡 1", "关卡 2", "关卡 3", "关卡 4", "关卡 5", "BOSS", "BONUS"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(config->GetLevelNameClamped(i), shown[i]) << i;
-        EXPECT_EQ(config->GetLevelSceneClamped(i + 7), config->levelLists[static_cast<std::size_t>(i)].levelSceneName);
+        EXPECT_EQ(config->GetLevelSceneClamped(i + 7),
+                  config->levelLists[static_cast<std::size_t>(i)].levelSceneName);
     }
     EXPECT_EQ(config->GetLevelNameClamped(7), "关卡 6");
     EXPECT_FALSE(config->balloonLevel.levelSceneName.empty());
@@ -109,7 +112,8 @@ TEST(LevelConfig, EntriesMustNameExistingScenesUnlessMarkedAsComingLater) {
         }
     }
     // The balloon entry is checked the same way.
-    root.Write("config/levels.json", R"({"type": "LevelConfig", "balloonLevel": {"levelSceneName": "Balloon"}})");
+    root.Write("config/levels.json",
+               R"({"type": "LevelConfig", "balloonLevel": {"levelSceneName": "Balloon"}})");
     Assets::Clear();
     Assets::SetStrict(true);
     EXPECT_EQ(Errors(Assets::LoadAsset("levels")),

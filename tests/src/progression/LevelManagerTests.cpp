@@ -32,7 +32,8 @@ public:
         for (int k = 1; k <= 11; ++k) order.defaultWeaponOrder.push_back(static_cast<Weapon::WeaponKey>(k));
         order.weaponOrders.push_back({0, order.defaultWeaponOrder});
 
-        for (const auto& name : levels.levels()) world.sceneManager().RegisterScene(name, [](engine::Scene&) {});
+        for (const auto& name : levels.levels())
+            world.sceneManager().RegisterScene(name, [](engine::Scene&) {});
         world.sceneManager().RegisterScene("Level_Balloon", [](engine::Scene&) {});
         world.sceneManager().sceneLoaded.Add(this, &LevelScene::OnSceneLoaded);
 

@@ -19,8 +19,10 @@ TEST(PlayerPrefsHelper, FlagsUseTheirExactKeysAndDefaults) {
     const Flag flags[] = {
         {"shouldUseCustomWeaponSkin", true, &PlayerPrefsHelper::GetShouldUseCustomWeaponSkin,
          &PlayerPrefsHelper::SetShouldUseCustomWeaponSkin},
-        {"hasCompletedRateUs", false, &PlayerPrefsHelper::GetHasCompletedRateUs, &PlayerPrefsHelper::SetHasCompletedRateUs},
-        {"hasSuccessfulyPurchasedCharmFromShop", false, &PlayerPrefsHelper::GetHasSuccessfulyPurchasedCharmFromShop,
+        {"hasCompletedRateUs", false, &PlayerPrefsHelper::GetHasCompletedRateUs,
+         &PlayerPrefsHelper::SetHasCompletedRateUs},
+        {"hasSuccessfulyPurchasedCharmFromShop", false,
+         &PlayerPrefsHelper::GetHasSuccessfulyPurchasedCharmFromShop,
          &PlayerPrefsHelper::SetHasSuccessfulyPurchasedCharmFromShop},
         {"hasPlayedBalloonModeOnce", false, &PlayerPrefsHelper::GetHasPlayedBalloonModeOnce,
          &PlayerPrefsHelper::SetHasPlayedBalloonModeOnce},

@@ -34,14 +34,15 @@ void FillGeneration(Data::DataAssets& assets, int g, int bulk) {
     d.tempEvolvePrice = g * 7;
     d.currencyStar = g * 3;
     d.exchangeCurrency = 1 + g % 50;
-    d.lastBalloonPopupGameModePlayTime.value =
-        std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000 + g) + std::chrono::microseconds(250 + g));
+    d.lastBalloonPopupGameModePlayTime.value = std::chrono::system_clock::time_point(
+        std::chrono::seconds(1'700'000'000 + g) + std::chrono::microseconds(250 + g));
 
     Data::CharmUnlockData& c = *assets.charmUnlockData;
     c.unlockedCharmIndex = {g, g + 3, 1};
     for (int i = 0; i < bulk; ++i) c.unlockedCharmIndex.push_back(g + i);
     c.currentUsedCharmIndex = g + 3;
-    c.lastDailyCharmUnlockDate.value = std::chrono::system_clock::time_point(std::chrono::seconds(1'600'000'000 + g));
+    c.lastDailyCharmUnlockDate.value =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1'600'000'000 + g));
 
     assets.rewardedItemData->rewardedStunCount = g + 1;
     assets.rewardedItemData->rewardedMeteorCount = g + 2;

@@ -1,8 +1,8 @@
 // Helper of the interrupted-save test: for every byte read from stdin it saves the four data assets
 // (the next generation) into the folder given as the first argument, writing one byte to stdout
 // after each file. It runs until it is killed or stdin closes.
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "engine/core/Debug.h"
 #include "engine/storage/Application.h"
