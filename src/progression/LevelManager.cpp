@@ -22,7 +22,7 @@ void LevelManager::InjectDependencies(engine::di::Container& c) {
 
 void LevelManager::Init(Signals::GameSignals& gameSignals, Config::LevelConfig& levelConfig,
                         Data::GameData& gameData, Data::GameDataModel& gameDataModel) {
-    OnDestroy();  // injected again: the handlers of the first injection go first
+    Unsubscribe();  // injected again: the handlers of the first injection go first
     _gameSignals = &gameSignals;
     _levelConfig = &levelConfig;
     _gameData = &gameData;
@@ -35,6 +35,10 @@ void LevelManager::Init(Signals::GameSignals& gameSignals, Config::LevelConfig& 
 }
 
 void LevelManager::OnDestroy() {
+    Unsubscribe();
+}
+
+void LevelManager::Unsubscribe() {
     if (_gameSignals == nullptr) return;
     _gameSignals->OnLevelSucceed.Remove(this, &LevelManager::OnLevelSucceed);
     _gameSignals->OnNextLevelClick.Remove(this, &LevelManager::OnNextLevelClick);

@@ -59,6 +59,7 @@ public:
 
 private:
     engine::Routine DelayedLoadNextScene();
+    void Unsubscribe();
 
     Signals::GameSignals* _gameSignals = nullptr;
     Config::LevelConfig* _levelConfig = nullptr;
