@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
+#include "src/progression/RegisterProgressionTypes.h"
 #include "src/sdk/QuilloraSettings.h"
 #include "src/target/TargetTypes.h"
 #include "src/weapon/projectile/ProjectileTypes.h"
@@ -28,6 +29,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
         &Quillora::RegisterQuilloraTypes,
         &Target::RegisterTargetTypes,
         &Projectile::RegisterProjectileTypes,
+        &Progression::RegisterProgressionTypes,
     };
     for (RegisterTypes add : kRegisterFunctions) add(registry);
 }
