@@ -26,7 +26,8 @@ function(primal_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE primal_options primal_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PRIMAL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  # A hung test fails after five minutes instead of holding the whole run.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "PRIMAL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()
 
 # primal_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark program named <name>-bench.

@@ -67,7 +67,12 @@ std::unique_ptr<PredictionServer> PredictionServer::Start(PredictionSettings set
     if (self->_port <= 0)
         return fail("prediction service: cannot listen on " + self->_settings.host + ":" +
                     std::to_string(port));
-    self->_thread = std::thread([p] { p->_server->listen_after_bind(); });
+    self->_thread = std::thread([p] {
+        p->_server->listen_after_bind();
+        p->_listenEnded = true;
+    });
+    // A stop() that comes before the accept loop runs is lost, and Stop would wait for ever.
+    while (!s.is_running() && !self->_listenEnded) std::this_thread::yield();
     return self;
 }
 

@@ -81,6 +81,7 @@ private:
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
     int _port = 0;
+    std::atomic<bool> _listenEnded{false};
     std::atomic<bool> _stopped{false};
     std::mutex _mutex;
     std::ofstream _file;

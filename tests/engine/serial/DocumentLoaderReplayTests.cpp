@@ -106,11 +106,17 @@ TEST(DocumentLoaderReplay, CorpusAndSeededMutationsKeepTheLoadersContract) {
     }
     EXPECT_EQ(loaded, static_cast<int>(corpus.size()));
 
+    // Mutations start from scenes and prefabs, whose build and write paths they are meant to reach.
+    std::vector<const Input*> documents;
+    for (const Input& input : corpus)
+        if (input.name.find("/scenes/") != std::string::npos || input.name.find("/prefabs/") != std::string::npos)
+            documents.push_back(&input);
+    ASSERT_FALSE(documents.empty());
     std::mt19937 random(20240611);
     constexpr int kMutations = 400;
     int stillLoading = 0;
     for (int i = 0; i < kMutations; ++i) {
-        const Input& seed = corpus[random() % corpus.size()];
+        const Input& seed = *documents[random() % documents.size()];
         const std::string text = Mutate(seed.text, random);
         const fuzzing::Outcome outcome = fuzzing::ExerciseDocumentLoader(text);
         ASSERT_EQ(outcome.broken, "") << "mutation " << i << " of " << seed.name << ":\n" << text;

@@ -34,6 +34,8 @@ public:
         });
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
+        // stop() before the loop runs is lost and join would wait for ever.
+        while (!_server.is_running()) std::this_thread::yield();
     }
     ~ScriptedServer() {
         _server.stop();
