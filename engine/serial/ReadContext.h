@@ -1,54 +1,17 @@
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/serial/ContentError.h"
+#include "engine/serial/ContentLinker.h"
 #include "engine/serial/Json.h"
+#include "engine/serial/RefResolver.h"
 
 namespace engine {
 
-class Object;
-class PrefabRef;
-class ReadContext;
-class TypeInfo;
-class WriteContext;
 struct FieldOptions;
-
-/// What a reference field asks for: the text ("@A/B:Type" or "prefab:path") and the type it holds.
-struct RefQuery {
-    std::string_view text;
-    /// The field holds a Ref<GameObject> (components are not acceptable).
-    bool wantsGameObject = false;
-    /// Whether an object is of the field's type.
-    bool (*accepts)(const Object&) = nullptr;
-    /// Identity of the field's type (distinguishes "@A" asked as a Transform from "@A" asked as a Collider).
-    const std::type_info* want = nullptr;
-    /// The field's type for messages ("Enemy").
-    std::string_view wantName;
-};
-
-/// Turns reference texts into objects. The document loader checks them; the builder finds the built objects.
-class RefResolver {
-public:
-    virtual ~RefResolver() = default;
-    /// Sets `target` (may stay null while a document is only being checked). On failure an error is
-    /// recorded on `ctx` and false returned.
-    virtual bool Resolve(const RefQuery& query, Object*& target, ReadContext& ctx) = 0;
-};
-
-/// Loads what "prefab:" and "asset:" values name.
-class ContentLinker {
-public:
-    virtual ~ContentLinker() = default;
-    virtual bool LinkPrefab(std::string_view path, PrefabRef& out, ReadContext& ctx) = 0;
-    /// `out` holds an object of `type` (a registered plain type) on success.
-    virtual bool LinkAsset(std::string_view path, const TypeInfo& type, std::shared_ptr<void>& out,
-                           ReadContext& ctx) = 0;
-};
 
 /// State of one read: the file, where in it (JSON pointer), the errors so far and what references may
 /// resolve to. Codecs report every problem here instead of throwing.
@@ -110,33 +73,6 @@ public:
 
 private:
     ReadContext& _ctx;
-};
-
-/// Writes reference values ("@A/B:Type") for objects of the tree being written.
-class RefWriter {
-public:
-    virtual ~RefWriter() = default;
-    /// The text for `target`, or a null value with an error recorded when it cannot be written.
-    virtual Json Write(const Object& target, bool asGameObject, WriteContext& ctx) = 0;
-};
-
-/// State of one write: where in the output (JSON pointer) and the problems met.
-class WriteContext {
-public:
-    const std::string& pointer() const { return _pointer; }
-    void Push(std::string_view key);
-    void Push(std::size_t index);
-    void Pop();
-    void Fail(std::string reason, std::string_view file = {});
-    ContentErrors& errors() { return _errors; }
-
-    /// Null: object references are written as null with an error.
-    RefWriter* refs = nullptr;
-
-private:
-    std::string _pointer;
-    std::vector<std::size_t> _marks;
-    ContentErrors _errors;
 };
 
 }  // namespace engine
