@@ -1,8 +1,11 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
+
+class Fields;
 
 /// A clickable control. onClick fires when a press and its release both land on the button while it is
 /// interactable. For press-and-hold controls it also reports onDown when pressed, onHold every frame
@@ -10,6 +13,10 @@ namespace engine {
 /// cut short because the button was disabled, deactivated or made non-interactable.
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    PRIMAL_COMPONENT(Button);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     Event<> onClick;
     Event<> onDown;
     Event<> onHold;

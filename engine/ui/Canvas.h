@@ -2,8 +2,11 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
+
+class Fields;
 
 class RectTransform;
 
@@ -23,6 +26,10 @@ enum class RenderMode {
 /// below another canvas is part of that canvas's tree (it has no sorting of its own).
 class Canvas : public Component {
 public:
+    PRIMAL_COMPONENT(Canvas);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     /// Higher draws above lower, and receives pointer events first.
     int sortingOrder = 0;

@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
+
+class Fields;
 
 /// Controls a whole subtree at once. Nested groups multiply their alpha and AND their flags, unless a
 /// group ignores its parents. interactable false greys out and disables the Selectables below, which still
@@ -9,6 +12,10 @@ namespace engine {
 /// blocksRaycasts false lets presses pass through every graphic below.
 class CanvasGroup : public Component {
 public:
+    PRIMAL_COMPONENT(CanvasGroup);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     /// 0..1, multiplies the colour alpha of every graphic below.
     float alpha = 1;
     bool interactable = true;

@@ -2,13 +2,20 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
+
+class Fields;
 
 /// Chooses a screen-space canvas's scale factor from the screen size, so a layout authored for one
 /// resolution fits others. Put it on the canvas object.
 class CanvasScaler : public Component {
 public:
+    PRIMAL_COMPONENT(CanvasScaler);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     enum class ScaleMode {
         /// Always scaleFactor.
         ConstantPixelSize,

@@ -2,9 +2,12 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace engine {
+
+class Fields;
 
 class Canvas;
 class RectTransform;
@@ -14,6 +17,10 @@ class RectTransform;
 /// how a touch surface is made).
 class Graphic : public Component {
 public:
+    PRIMAL_COMPONENT(Graphic);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     /// Straight RGBA 0..1.
     glm::vec4 color{1};
     /// Catches presses over its rect.

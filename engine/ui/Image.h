@@ -1,15 +1,22 @@
 #pragma once
 #include <string>
 
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicTypes.h"
 
 namespace engine {
 
+class Fields;
+
 /// A sprite (by name; the renderer draws named sprites) or a plain colour over the rect, optionally
 /// sliced or partly filled.
 class Image : public Graphic {
 public:
+    PRIMAL_COMPONENT(Image);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     /// Sprite name; empty draws the plain colour.
     std::string sprite;
     ImageType type = ImageType::Simple;

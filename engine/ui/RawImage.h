@@ -3,13 +3,20 @@
 #include <string>
 
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
+class Fields;
+
 /// A texture shown as is, typically a camera's render texture (the weapon shown inside a panel).
 class RawImage : public Graphic {
 public:
+    PRIMAL_COMPONENT(RawImage);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     /// The texture's or render texture's name.
     std::string texture;
     /// A renderer handle for the texture when one exists (0: look it up by name).

@@ -4,8 +4,11 @@
 
 #include "engine/core/Transform.h"
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
+
+class Fields;
 
 class Canvas;
 class CanvasGroup;
@@ -26,6 +29,10 @@ class Selectable;
 /// lands where its anchors say in the new parent.
 class RectTransform : public Transform {
 public:
+    PRIMAL_COMPONENT(RectTransform);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     enum class Axis { Horizontal, Vertical };
 
     RectTransform() = default;

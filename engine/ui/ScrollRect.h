@@ -5,9 +5,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Rect.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
+
+class Fields;
 
 class RectTransform;
 
@@ -16,6 +19,10 @@ class RectTransform;
 /// its top (vertical) or left (horizontal). Screen-space canvases only; no inertia.
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
+    PRIMAL_COMPONENT(ScrollRect);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     enum class MovementType { Unrestricted, Clamped };
 
     ScrollRect() = default;

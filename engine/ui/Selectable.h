@@ -3,9 +3,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
+
+class Fields;
 
 class Graphic;
 
@@ -17,6 +20,7 @@ struct ColorBlock {
     glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     /// Multiplies every state colour.
     float colorMultiplier = 1;
+    static void Describe(Fields& f);
 };
 
 /// Base of the controls (Button, Toggle): an interactable flag, pointer-inside and pressed state, and a
@@ -28,6 +32,10 @@ class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
 public:
+    PRIMAL_COMPONENT(Selectable);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     enum class Transition { None, ColorTint };
     enum class State { Normal, Highlighted, Pressed, Disabled };
 

@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicTypes.h"
 
 namespace engine {
+
+class Fields;
 
 /// Horizontal advance of one character at a font size, in the same units as the size.
 using GlyphAdvance = std::function<float(char32_t codepoint, float fontSize)>;
@@ -18,6 +21,10 @@ using GlyphAdvance = std::function<float(char32_t codepoint, float fontSize)>;
 /// wide ones). Lines are fontSize × 1.2 × lineSpacing apart.
 class Text : public Graphic {
 public:
+    PRIMAL_COMPONENT(Text);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     const std::string& text() const { return _text; }
     void SetText(std::string_view text);
 

@@ -1,9 +1,12 @@
 #pragma once
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/serial/TypeNames.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
+
+class Fields;
 
 class Graphic;
 class ToggleGroup;
@@ -12,6 +15,10 @@ class ToggleGroup;
 /// alpha). In a ToggleGroup turning one on turns the others off.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    PRIMAL_COMPONENT(Toggle);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     /// Raised with the new value whenever it changes (not by SetIsOnWithoutNotify).
     Event<bool> onValueChanged;
     /// The checkmark.

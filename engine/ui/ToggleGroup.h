@@ -2,14 +2,21 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
+
+class Fields;
 
 class Toggle;
 
 /// At most one of its toggles is on; with allowSwitchOff false, clicking the one that is on keeps it on.
 class ToggleGroup : public Component {
 public:
+    PRIMAL_COMPONENT(ToggleGroup);
+    /// Content fields (registered by RegisterUiTypes).
+    static void Describe(Fields& f);
+
     ToggleGroup() = default;
     /// A copy starts with no members: toggles join the group they are told to.
     ToggleGroup(const ToggleGroup& other) : Component(other), allowSwitchOff(other.allowSwitchOff) {}
