@@ -14,7 +14,7 @@ class Fields;
 class Button : public Selectable, public IPointerClickHandler {
 public:
     PRIMAL_COMPONENT(Button);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     Event<> onClick;

@@ -27,7 +27,7 @@ enum class RenderMode {
 class Canvas : public Component {
 public:
     PRIMAL_COMPONENT(Canvas);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

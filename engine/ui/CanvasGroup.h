@@ -13,7 +13,7 @@ class Fields;
 class CanvasGroup : public Component {
 public:
     PRIMAL_COMPONENT(CanvasGroup);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     /// 0..1, multiplies the colour alpha of every graphic below.

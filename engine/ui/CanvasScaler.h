@@ -13,7 +13,7 @@ class Fields;
 class CanvasScaler : public Component {
 public:
     PRIMAL_COMPONENT(CanvasScaler);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     enum class ScaleMode {

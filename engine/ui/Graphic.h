@@ -18,7 +18,7 @@ class RectTransform;
 class Graphic : public Component {
 public:
     PRIMAL_COMPONENT(Graphic);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     /// Straight RGBA 0..1.

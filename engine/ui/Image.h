@@ -14,7 +14,7 @@ class Fields;
 class Image : public Graphic {
 public:
     PRIMAL_COMPONENT(Image);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     /// Sprite name; empty draws the plain colour.

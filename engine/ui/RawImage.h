@@ -14,7 +14,7 @@ class Fields;
 class RawImage : public Graphic {
 public:
     PRIMAL_COMPONENT(RawImage);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     /// The texture's or render texture's name.

@@ -11,7 +11,7 @@ class Fields;
 class RectMask2D : public Component {
 public:
     PRIMAL_COMPONENT(RectMask2D);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     void Awake() override;

@@ -30,7 +30,7 @@ class Selectable;
 class RectTransform : public Transform {
 public:
     PRIMAL_COMPONENT(RectTransform);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     enum class Axis { Horizontal, Vertical };

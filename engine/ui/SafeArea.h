@@ -15,7 +15,7 @@ class Fields;
 class SafeArea : public Component {
 public:
     PRIMAL_COMPONENT(SafeArea);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     void Awake() override;

@@ -20,7 +20,7 @@ class RectTransform;
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     PRIMAL_COMPONENT(ScrollRect);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     enum class MovementType { Unrestricted, Clamped };

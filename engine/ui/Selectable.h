@@ -33,7 +33,7 @@ class Selectable : public Component,
                    public IPointerExitHandler {
 public:
     PRIMAL_COMPONENT(Selectable);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     enum class Transition { None, ColorTint };

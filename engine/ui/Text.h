@@ -22,7 +22,7 @@ using GlyphAdvance = std::function<float(char32_t codepoint, float fontSize)>;
 class Text : public Graphic {
 public:
     PRIMAL_COMPONENT(Text);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     const std::string& text() const { return _text; }

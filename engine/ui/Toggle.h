@@ -16,7 +16,7 @@ class ToggleGroup;
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
     PRIMAL_COMPONENT(Toggle);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     /// Raised with the new value whenever it changes (not by SetIsOnWithoutNotify).

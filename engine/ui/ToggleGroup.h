@@ -14,7 +14,7 @@ class Toggle;
 class ToggleGroup : public Component {
 public:
     PRIMAL_COMPONENT(ToggleGroup);
-    /// Content fields (registered by RegisterUiTypes).
+    /// Content fields (registered by RegisterUITypes).
     static void Describe(Fields& f);
 
     ToggleGroup() = default;

@@ -124,7 +124,7 @@ void ScrollRect::Describe(Fields& f) {
 void RectMask2D::Describe(Fields&) {}
 void SafeArea::Describe(Fields&) {}
 
-void RegisterUiTypes(TypeRegistry& r) {
+void RegisterUITypes(TypeRegistry& r) {
     r.Add<RectTransform>();
     r.Add<Canvas>();
     r.Add<CanvasScaler>();

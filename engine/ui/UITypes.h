@@ -1,8 +1,6 @@
 #pragma once
-// The UI toolkit's types as content names them: every component of engine/ui, its enumerations and the
-// tween eases (UI animations store an ease by name).
+// The UI toolkit's types as content names them: every component of engine/ui and its enumerations.
 #include "engine/serial/EnumNames.h"
-#include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicTypes.h"
@@ -25,13 +23,9 @@ PRIMAL_ENUM_NAMES(HorizontalWrapMode, Wrap, Overflow)
 PRIMAL_ENUM_NAMES(VerticalWrapMode, Truncate, Overflow)
 PRIMAL_ENUM_NAMES(Selectable::Transition, None, ColorTint)
 PRIMAL_ENUM_NAMES(ScrollRect::MovementType, Unrestricted, Clamped)
-PRIMAL_ENUM_NAMES(Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic,
-                  InOutCubic, InQuart, OutQuart, InOutQuart, InQuint, OutQuint, InOutQuint, InExpo, OutExpo,
-                  InOutExpo, InCirc, OutCirc, InOutCirc, InBack, OutBack, InOutBack, InElastic, OutElastic,
-                  InOutElastic, InBounce, OutBounce, InOutBounce)
 
 /// Registers every UI component (RectTransform, Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text,
 /// Button, Toggle, ToggleGroup, ScrollRect, RectMask2D, SafeArea and the abstract Graphic and Selectable).
-void RegisterUiTypes(TypeRegistry& registry);
+void RegisterUITypes(TypeRegistry& registry);
 
 }  // namespace engine

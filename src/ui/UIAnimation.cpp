@@ -10,7 +10,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UITweens.h"
-#include "engine/ui/UITypes.h"
+#include "engine/ui/EaseNames.h"
 
 namespace UI {
 

@@ -21,7 +21,7 @@ struct UITypesTest : ::testing::Test {
     UISystem& ui = world.GetSystem<UISystem>();
 
     UITypesTest() {
-        RegisterUiTypes(TypeRegistry::Global());
+        RegisterUITypes(TypeRegistry::Global());
         world.GetSystem<Input>().screen().SetResolution(1000, 2000, 320);
     }
 };

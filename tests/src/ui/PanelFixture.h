@@ -48,7 +48,7 @@ struct PanelFixture : ::testing::Test {
     std::vector<UI::UIManager::PanelMap> templates;
 
     PanelFixture() {
-        engine::RegisterUiTypes(engine::TypeRegistry::Global());
+        engine::RegisterUITypes(engine::TypeRegistry::Global());
         UI::RegisterGameUiTypes(engine::TypeRegistry::Global());
         UI::BasePanel::ClearPanelTable();
         world.GetSystem<engine::Input>().screen().SetResolution(1000, 2000, 320);
