@@ -7,6 +7,7 @@
 #include "engine/serial/TypeRegistry.h"
 #include "tools/content-check/ContentChecker.h"
 #include "tools/content-check/SampleTypes.h"
+#include "src/progression/RegisterProgressionTypes.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ namespace {
 using RegisterTypes = void (*)(engine::TypeRegistry&);
 constexpr RegisterTypes kRegisterFunctions[] = {
     &contentcheck::RegisterSampleTypes,
+    &Progression::RegisterProgressionTypes,
 };
 
 }  // namespace
