@@ -10,6 +10,7 @@
 #include "engine/serial/DataAsset.h"
 #include "engine/serial/ObjectWriter.h"
 #include "engine/serial/SceneDocument.h"
+#include "tools/content-check/ContentTypes.h"
 #include "tools/content-check/SampleTypes.h"
 
 namespace fuzzing {
@@ -27,7 +28,8 @@ struct Outcome {
 
 inline void PrepareDocumentLoader(const std::filesystem::path& contentRoot) {
     engine::Debug::SetConsoleEnabled(false);
-    contentcheck::RegisterSampleTypes(engine::TypeRegistry::Global());
+    // Every type the content checker knows, so the engine components in content/ get mutated too.
+    contentcheck::RegisterContentTypes(engine::TypeRegistry::Global());
     engine::Assets::SetContentRoot(contentRoot);
     engine::Assets::SetStrict(true);
 }

@@ -6,20 +6,8 @@
 #include "engine/core/Debug.h"
 #include "engine/serial/TypeRegistry.h"
 #include "tools/content-check/ContentChecker.h"
-#include "tools/content-check/SampleTypes.h"
-#include "src/progression/RegisterProgressionTypes.h"
+#include "tools/content-check/ContentTypes.h"
 
-namespace {
-
-// Every library that defines components or config assets adds its Register function here, so the
-// checker knows each type content may name; a type nobody registered is reported as unknown.
-using RegisterTypes = void (*)(engine::TypeRegistry&);
-constexpr RegisterTypes kRegisterFunctions[] = {
-    &contentcheck::RegisterSampleTypes,
-    &Progression::RegisterProgressionTypes,
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2 ||
@@ -30,7 +18,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argc == 2 ? argv[1] : "content";
     // The problems are printed below, once each; the loader's own log lines would repeat them.
     engine::Debug::SetConsoleEnabled(false);
-    for (RegisterTypes add : kRegisterFunctions) add(engine::TypeRegistry::Global());
+    contentcheck::RegisterContentTypes(engine::TypeRegistry::Global());
 
     const contentcheck::CheckReport report = contentcheck::CheckContent(root);
     for (const auto& line : report.problems) std::printf("%s\n", line.c_str());

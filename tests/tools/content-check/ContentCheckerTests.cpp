@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/content-check/ContentChecker.h"
+#include "tools/content-check/ContentTypes.h"
 #include "tools/content-check/SampleTypes.h"
 
 using namespace contentcheck;
@@ -20,7 +21,7 @@ void Write(const std::filesystem::path& root, const std::string& relative, const
 }  // namespace
 
 TEST(ContentChecker, TheProjectsContentHasNoProblems) {
-    RegisterSampleTypes(engine::TypeRegistry::Global());
+    contentcheck::RegisterContentTypes(engine::TypeRegistry::Global());
     const CheckReport report = CheckContent(testsupport::ContentDir());
     EXPECT_GE(report.files, 4);
     EXPECT_EQ(report.problems, std::vector<std::string>{});
