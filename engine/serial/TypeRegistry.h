@@ -12,21 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/serial/Fields.h"
-
-/// Inside a component class: names it for content files and makes TypeName() report the name.
-///     class Enemy : public engine::Component {
-///     public:
-///         PRIMAL_COMPONENT(Enemy);
-///         static void Describe(engine::Fields& f);
-///     };
-#define PRIMAL_COMPONENT(Name)              \
-    const char* TypeName() const override { \
-        return kTypeName;                   \
-    }                                       \
-    static constexpr const char* kTypeName = #Name
-
-/// Inside a plain struct that content names (config assets, data assets): `PRIMAL_TYPE_NAME(WeaponConfig);`
-#define PRIMAL_TYPE_NAME(Name) static constexpr const char* kTypeName = #Name
+#include "engine/serial/TypeNames.h"
 
 namespace engine {
 

@@ -104,6 +104,79 @@ public:
     engine::Event<> OnBalloonLevelRequested;
     engine::Event<> OnFortuneWheelRewardedWatched;
     engine::Event<> OnShouldUseSkinChanged;
+
+    /// Calls `v(name, slot, argumentNames...)` for every slot, in declaration order (diagnostics: the trace
+    /// subscribes to every slot through it). A slot added above must be added here too; a test checks
+    /// that the visit covers the whole bus.
+    template <class Visitor>
+    void ForEachSlot(Visitor&& v) {
+        v("StartGame", StartGame);
+        v("StartLevel", StartLevel);
+        v("OnLevelStarted", OnLevelStarted);
+        v("OnLevelFailed", OnLevelFailed);
+        v("OnStageFailed", OnStageFailed);
+        v("OnLevelSucceed", OnLevelSucceed);
+        v("OnPlayerWeaponChanged", OnPlayerWeaponChanged);
+        v("OnPlayerWeaponUpgraded", OnPlayerWeaponUpgraded);
+        v("OnPlayerWeaponFired", OnPlayerWeaponFired);
+        v("OnPlayerWeaponFiredChargeGun", OnPlayerWeaponFiredChargeGun, "flag");
+        v("OnPlayerWeaponReload", OnPlayerWeaponReload);
+        v("OnPlayerWeaponReloadStart", OnPlayerWeaponReloadStart);
+        v("OnPlayerStartedMoving", OnPlayerStartedMoving);
+        v("OnPlayerStoppedMoving", OnPlayerStoppedMoving);
+        v("OnPlayerWeaponDataUpgraded", OnPlayerWeaponDataUpgraded, "weaponKey", "partType");
+        v("OnPlayerWeaponEvolved", OnPlayerWeaponEvolved, "weaponKey");
+        v("OnPlayerTakeDamage", OnPlayerTakeDamage);
+        v("OnPlayerDead", OnPlayerDead);
+        v("OnLastEnemyKilledStage", OnLastEnemyKilledStage);
+        v("OnLastEnemyKilledLevel", OnLastEnemyKilledLevel);
+        v("OnEnemyDied", OnEnemyDied, "entity");
+        v("OnEnemyTakeDamage", OnEnemyTakeDamage, "entity", "position", "headHit");
+        v("OnChestBoxTakeDamage", OnChestBoxTakeDamage, "entity");
+        v("OnChestBoxDie", OnChestBoxDie, "entity");
+        v("OnBarrelBoxDie", OnBarrelBoxDie, "object");
+        v("OnFireRequestDown", OnFireRequestDown, "position");
+        v("OnFireRequestUp", OnFireRequestUp, "position");
+        v("OnFireRequestHolding", OnFireRequestHolding, "position");
+        v("OnStageStarted", OnStageStarted, "stage", "enemies");
+        v("OnStageSucceed", OnStageSucceed);
+        v("OnStageFinish", OnStageFinish);
+        v("OnNextLevelClick", OnNextLevelClick);
+        v("OnTryAgainClick", OnTryAgainClick);
+        v("OnWeaponUpgradePanelVisibile", OnWeaponUpgradePanelVisibile);
+        v("OnWeaponUpgradePanelHidden", OnWeaponUpgradePanelHidden);
+        v("OnNewUpgradeAvailable", OnNewUpgradeAvailable);
+        v("OnWeaponAlignmentTypeChanged", OnWeaponAlignmentTypeChanged, "alignment");
+        v("OnNewCharmUnlocked", OnNewCharmUnlocked, "charm");
+        v("OnCharmEquipped", OnCharmEquipped, "charm");
+        v("OnCombo", OnCombo, "kills");
+        v("OnComboFinished", OnComboFinished, "kills");
+        v("OnComboRemainingProgress", OnComboRemainingProgress, "remaining");
+        v("OnHeadShot", OnHeadShot, "enemy", "position");
+        v("OnMissionCreated", OnMissionCreated, "mission");
+        v("OnMissionProgress", OnMissionProgress, "mission");
+        v("OnMissionCompleted", OnMissionCompleted, "mission");
+        v("OnAllMissionsCompleted", OnAllMissionsCompleted, "flag");
+        v("OnMissionsRewardCollected", OnMissionsRewardCollected, "mission");
+        v("ResetMissionsData", ResetMissionsData);
+        v("ResetMissionsUI", ResetMissionsUI);
+        v("OnBossRewardClaimed", OnBossRewardClaimed);
+        v("OnCreateCharmForRender", OnCreateCharmForRender, "charm");
+        v("OnPlayerCurrencyChanged", OnPlayerCurrencyChanged, "change");
+        v("OnPlayerCurrencyStarChanged", OnPlayerCurrencyStarChanged, "total");
+        v("OnPlaySound", OnPlaySound, "sound", "position");
+        v("OnStopSound", OnStopSound, "sound");
+        v("OnFlashBombFired", OnFlashBombFired);
+        v("OnMeteorFired", OnMeteorFired);
+        v("OnPlayerTapPlay", OnPlayerTapPlay);
+        v("SwitchToUpgradeMode", SwitchToUpgradeMode);
+        v("SwitchToWeaponMode", SwitchToWeaponMode);
+        v("OnFailRewardedRecoverSuccess", OnFailRewardedRecoverSuccess);
+        v("OnRewardedMeteorCountChanged", OnRewardedMeteorCountChanged);
+        v("OnBalloonLevelRequested", OnBalloonLevelRequested);
+        v("OnFortuneWheelRewardedWatched", OnFortuneWheelRewardedWatched);
+        v("OnShouldUseSkinChanged", OnShouldUseSkinChanged);
+    }
 };
 
 }  // namespace Signals

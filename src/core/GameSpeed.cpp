@@ -10,9 +10,13 @@ bool GameSpeed::s_upgradeScreenSlowDown = false;
 double GameSpeed::s_headShotSlowMoCloseTime = 0;
 engine::Event<> GameSpeed::OnGameSpeedChanged;
 
-void GameSpeed::Attach(engine::World* world) { s_world = world; }
+void GameSpeed::Attach(engine::World* world) {
+    s_world = world;
+}
 
-double GameSpeed::Now() { return s_world ? s_world->time.realtimeSinceStartup : 0.0; }
+double GameSpeed::Now() {
+    return s_world ? s_world->time.realtimeSinceStartup : 0.0;
+}
 
 void GameSpeed::Apply(float scale) {
     if (s_world == nullptr) return;
@@ -38,7 +42,9 @@ void GameSpeed::ClearPauseKeys() {
     CheckTimeScale();
 }
 
-bool GameSpeed::HasPauseKey(std::string_view key) { return s_pauseKeys.find(key) != s_pauseKeys.end(); }
+bool GameSpeed::HasPauseKey(std::string_view key) {
+    return s_pauseKeys.find(key) != s_pauseKeys.end();
+}
 
 void GameSpeed::UpgradePanelSpeed(bool isActive) {
     s_upgradeScreenSlowDown = isActive;
@@ -58,7 +64,9 @@ void GameSpeed::HeadshotSlowMoTick() {
     NormalSpeed();
 }
 
-void GameSpeed::NormalSpeed() { Apply(1); }
+void GameSpeed::NormalSpeed() {
+    Apply(1);
+}
 
 void GameSpeed::CheckTimeScale() {
     if (s_headShotSlowMoCloseTime != 0) return;  // the slow motion wins until it ends

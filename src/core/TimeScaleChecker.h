@@ -2,6 +2,11 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/serial/TypeNames.h"
+
+namespace engine {
+class Fields;
+}
 
 namespace Manager {
 
@@ -9,11 +14,13 @@ namespace Manager {
 /// the advertisement layer sets the time scale on its own while an advertisement shows.
 class TimeScaleChecker : public engine::Component {
 public:
+    PRIMAL_COMPONENT(TimeScaleChecker);
+    static void Describe(engine::Fields&) {}
+
     /// Whether an interstitial or rewarded advertisement is on screen (set by the ad gateway).
     static std::function<bool()> advertisementVisible;
 
     void LateUpdate() override;
-    const char* TypeName() const override { return "TimeScaleChecker"; }
 
 private:
     double _nextCheckTime = 0;

@@ -6,6 +6,7 @@
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/TypeRegistry.h"
+#include "src/game/Install.h"
 #include "engine/ui/UITypes.h"
 #include "src/progression/RegisterProgressionTypes.h"
 #include "src/sdk/QuilloraSettings.h"
@@ -30,6 +31,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
         &Target::RegisterTargetTypes,
         &Projectile::RegisterProjectileTypes,
         &Progression::RegisterProgressionTypes,
+        &Game::RegisterTypes,
     };
     for (RegisterTypes add : kRegisterFunctions) add(registry);
 }

@@ -9,9 +9,10 @@ TEST(LevelNameCounter, NumbersFiveLevelsPerBlockOfSeven) {
         int index;
         const char* expected;
     };
-    const Case cases[] = {{0, "关卡 1"},  {4, "关卡 5"},   {7, "关卡 6"},   {11, "关卡 10"},
+    const Case cases[] = {{0, "关卡 1"},   {4, "关卡 5"},   {7, "关卡 6"},   {11, "关卡 10"},
                           {14, "关卡 11"}, {18, "关卡 15"}, {74, "关卡 55"}, {-1, "关卡 2"}};
-    for (const Case& c : cases) EXPECT_EQ(LevelNameCounter::ConvertLevelName("关卡 #", c.index), c.expected) << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelNameCounter::ConvertLevelName("关卡 #", c.index), c.expected) << c.index;
 }
 
 TEST(LevelNameCounter, PatternsAndPassThrough) {

@@ -1,0 +1,36 @@
+#include "src/game/Install.h"
+
+#include "engine/serial/Assets.h"
+#include "engine/serial/TypeRegistry.h"
+#include "engine/ui/UITypes.h"
+#include "src/core/CoreTypes.h"
+#include "src/core/FlowTypes.h"
+#include "src/level/BasicStageRoot.h"
+#include "src/level/LevelRoot.h"
+#include "src/progression/RegisterProgressionTypes.h"
+#include "src/target/AdaptiveDifficultyManager.h"
+#include "src/ui/GameUiTypes.h"
+#include "src/weapon/PlayerTapHitDetector.h"
+
+namespace Game {
+
+void RegisterTypes(engine::TypeRegistry& r) {
+    engine::RegisterUITypes(r);
+    Manager::RegisterCoreTypes(r);
+    UI::RegisterGameUiTypes(r);
+    Progression::RegisterProgressionTypes(r);
+    Manager::RegisterFlowTypes(r);
+    // Until these libraries carry their own registration.
+    r.Add<Level::BaseStage>();
+    r.Add<Level::BasicStageRoot>();
+    r.Add<Level::LevelRoot>();
+    r.Add<Weapon::PlayerTapHitDetector>();
+    r.Add<Target::AdaptiveDifficultyManager>();
+}
+
+void Install(engine::World& world) {
+    RegisterTypes(engine::TypeRegistry::Global());
+    engine::Assets::InstallSceneSource(world);
+}
+
+}  // namespace Game

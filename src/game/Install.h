@@ -1,0 +1,21 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+class World;
+}  // namespace engine
+
+namespace Game {
+
+/// The scene a run of the game starts with: it reads the saved game and loads the current level.
+inline constexpr const char* kFirstScene = "Loader";
+
+/// Registers every type the game's content names (engine UI, panels, flow, levels, weapons, targets,
+/// progression). Harmless to call again.
+void RegisterTypes(engine::TypeRegistry& registry);
+
+/// Makes the game playable in a world: registers the types and lets `world.sceneManager().LoadScene`
+/// find the scenes under content/scenes. Call it once the world exists, then load kFirstScene.
+void Install(engine::World& world);
+
+}  // namespace Game
