@@ -8,6 +8,8 @@
 #include "app/AnalyticsPipeline.h"
 #include "app/Autoplay.h"
 #include "app/DemoScenes.h"
+#include "engine/serial/Assets.h"
+#include "src/game/Install.h"
 #include "app/EngineInput.h"
 #include "app/FrontEnd.h"
 #include "app/TraceInput.h"
@@ -187,9 +189,13 @@ int GameRunner::Run() {
     } detach{_frontEnd, world};
 
     DemoScenes::Register(world.sceneManager());
+    // The game's scenes come from content; a content scene of the same name as a demo one loses.
+    engine::Assets::SetContentRoot(ContentDirectory(_options));
+    engine::Assets::SetStrict(false);
+    Game::Install(world);
     if (onWorldCreated) onWorldCreated(world);
 
-    const std::string startScene = _options.scene.empty() ? DemoScenes::kDefaultScene : _options.scene;
+    const std::string startScene = _options.scene.empty() ? Game::kFirstScene : _options.scene;
     if (!world.sceneManager().HasScene(startScene)) {
         std::fprintf(stderr, "unknown scene \"%s\"\n", startScene.c_str());
         return kExitError;

@@ -136,6 +136,7 @@ TEST(GameRunner, StartupErrorsAndScenarioFailuresGiveNonZeroExitCodes) {
     }
     {
         HeadlessRun run;
+        run.options.scene = "Demo";  // a scene without panels
         run.Script(R"({"steps": [{"do": "wait", "trace": "panel", "timeout": 0.5}]})");
         EXPECT_EQ(run.Run(), GameRunner::kExitScenarioFailed);
         EXPECT_LE(run.frames, 40) << "fails at the timeout";
@@ -151,6 +152,7 @@ TEST(GameRunner, AutoplayCreatesTheBotInEveryLoadedSceneWhenTheGameProvidesOne) 
     std::vector<std::string> scenes;
     Autoplay::SetBotFactory([&scenes](engine::Scene& scene) { scenes.push_back(scene.name()); });
     HeadlessRun run;
+    run.options.scene = "Demo";
     run.options.autoplay = true;
     run.options.frames = 3;
     EXPECT_EQ(run.Run(), 0);
