@@ -70,26 +70,26 @@ BuiltDocument BuildDocument(const Document& doc, World& world, Scene& scene, Tra
     built.components.resize(count);
     world.BeginAwakeBatch();
     for (std::size_t i = 0; i < count; ++i) {
-        const NodeSpec& spec = doc.nodes[i];
-        GameObject& object = scene.CreateGameObject(spec.name);
+        const NodeSpec& nodeDesc = doc.nodes[i];
+        GameObject& object = scene.CreateGameObject(nodeDesc.name);
         Transform* parentTransform =
-            spec.parent >= 0 ? &built.objects[static_cast<std::size_t>(spec.parent)]->transform() : parent;
+            nodeDesc.parent >= 0 ? &built.objects[static_cast<std::size_t>(nodeDesc.parent)]->transform() : parent;
         if (parentTransform != nullptr) object.transform().SetParent(parentTransform, false);
-        object.tag = spec.tag;
-        object.layer = spec.layer;
+        object.tag = nodeDesc.tag;
+        object.layer = nodeDesc.layer;
         // Before the components: an inactive object's components must not wake.
-        if (!spec.active) object.SetActive(false);
+        if (!nodeDesc.active) object.SetActive(false);
         auto& components = built.components[i];
-        components.reserve(spec.components.size());
-        for (const ComponentSpec& c : spec.components) {
+        components.reserve(nodeDesc.components.size());
+        for (const ComponentSpec& c : nodeDesc.components) {
             Component& added = c.type->addCopy(*c.prototype, object);
             if (!c.enabled) added.SetEnabled(false);
             components.push_back(&added);
         }
         Transform& transform = object.transform();
-        transform.SetLocalPosition(spec.position);
-        transform.SetLocalRotation(spec.rotation);
-        transform.SetLocalScale(spec.scale);
+        transform.SetLocalPosition(nodeDesc.position);
+        transform.SetLocalRotation(nodeDesc.rotation);
+        transform.SetLocalScale(nodeDesc.scale);
         built.objects[i] = &object;
     }
     if (beforeRefs) beforeRefs(built);
@@ -99,9 +99,9 @@ BuiltDocument BuildDocument(const Document& doc, World& world, Scene& scene, Tra
     ctx.refs = &resolver;
     ctx.refsOnly = true;
     for (std::size_t i = 0; i < count; ++i) {
-        const NodeSpec& spec = doc.nodes[i];
-        for (std::size_t c = 0; c < spec.components.size(); ++c) {
-            const ComponentSpec& component = spec.components[c];
+        const NodeSpec& nodeDesc = doc.nodes[i];
+        for (std::size_t c = 0; c < nodeDesc.components.size(); ++c) {
+            const ComponentSpec& component = nodeDesc.components[c];
             for (const RefLayer& layer : component.layers) {
                 resolver.SetLayer(layer);
                 ctx.SetPointer(layer.pointer);
@@ -114,10 +114,10 @@ BuiltDocument BuildDocument(const Document& doc, World& world, Scene& scene, Tra
     for (const auto& e : ctx.errors()) Debug::LogError(e.Text());
 
     for (std::size_t i = 0; i < count; ++i) {
-        const NodeSpec& spec = doc.nodes[i];
-        for (std::size_t c = 0; c < spec.components.size(); ++c)
-            if (spec.components[c].type->afterLoad != nullptr)
-                spec.components[c].type->afterLoad(built.components[i][c]);
+        const NodeSpec& nodeDesc = doc.nodes[i];
+        for (std::size_t c = 0; c < nodeDesc.components.size(); ++c)
+            if (nodeDesc.components[c].type->afterLoad != nullptr)
+                nodeDesc.components[c].type->afterLoad(built.components[i][c]);
     }
     world.EndAwakeBatch();
     return built;

@@ -265,17 +265,17 @@ private:
         for (auto it = value.begin(); it != value.end(); ++it) {
             const std::string& key = it.key();
             PointerScope scope(_ctx, key);
-            NodeSpec& spec = Node(node);
+            NodeSpec& nodeDesc = Node(node);
             if (key == "position") {
-                ReadValue(it.value(), spec.position, _ctx);
+                ReadValue(it.value(), nodeDesc.position, _ctx);
             } else if (key == "rotation") {
-                ReadValue(it.value(), spec.rotation, _ctx);
+                ReadValue(it.value(), nodeDesc.rotation, _ctx);
             } else if (key == "scale") {
                 if (it.value().is_number()) {
                     float uniform = 1;
-                    if (ReadValue(it.value(), uniform, _ctx)) spec.scale = glm::vec3(uniform);
+                    if (ReadValue(it.value(), uniform, _ctx)) nodeDesc.scale = glm::vec3(uniform);
                 } else {
-                    ReadValue(it.value(), spec.scale, _ctx);
+                    ReadValue(it.value(), nodeDesc.scale, _ctx);
                 }
             } else {
                 _ctx.UnknownKey(key, "a transform");
@@ -308,13 +308,13 @@ private:
                 }
                 if (type == nullptr) continue;
             }
-            ComponentSpec spec;
-            spec.type = type;
+            ComponentSpec nodeDesc;
+            nodeDesc.type = type;
             auto it = entry.find("enabled");
             if (it != entry.end()) {
                 PointerScope enabled(_ctx, "enabled");
                 if (it->is_boolean()) {
-                    spec.enabled = it->get<bool>();
+                    nodeDesc.enabled = it->get<bool>();
                 } else {
                     _ctx.Expected("true or false", *it);
                 }
@@ -322,9 +322,9 @@ private:
             std::unique_ptr<Component> prototype = type->create();
             type->fields->ReadObject(prototype.get(), entry, _ctx, {"type", "enabled"});
             if (type->fields->HasRefKeys(entry))
-                spec.layers.push_back({_doc.json, &entry, _doc.refs, 0, _ctx.pointer()});
-            spec.prototype = std::move(prototype);
-            Node(node).components.push_back(std::move(spec));
+                nodeDesc.layers.push_back({_doc.json, &entry, _doc.refs, 0, _ctx.pointer()});
+            nodeDesc.prototype = std::move(prototype);
+            Node(node).components.push_back(std::move(nodeDesc));
         }
     }
 
