@@ -1,6 +1,8 @@
 // 5,000 live particles stepped per frame, against a bare integration loop in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -101,21 +103,8 @@ BENCHMARK(BM_BareLoop5000);
 
 // Ratios between figures of the same run, printed after the table.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] == 0) return;
-        std::printf("ratio %s / %s = %.2f\n", a, b, reporter.ns[a] / reporter.ns[b]);
-    };
-    ratio("BM_Particles5000Steady", "BM_BareLoop5000");
-    ratio("BM_Particles5000Churn", "BM_BareLoop5000");
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {
+        {"BM_Particles5000Steady", "BM_BareLoop5000"},
+        {"BM_Particles5000Churn", "BM_BareLoop5000"},
+    });
 }

@@ -2,6 +2,8 @@
 // plain snprintf + fwrite baseline, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <cstdio>
 #include <map>
 
@@ -112,21 +114,8 @@ BENCHMARK(BM_SnprintfFwrite100kLines)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] == 0) return;
-        std::printf("ratio %s / %s = %.2f\n", a, b, reporter.ns[a] / reporter.ns[b]);
-    };
-    ratio("BM_HeadlessFrame2000Objects", "BM_HeadlessFrameEmptyScene");
-    ratio("BM_Trace100kLines", "BM_SnprintfFwrite100kLines");
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {
+        {"BM_HeadlessFrame2000Objects", "BM_HeadlessFrameEmptyScene"},
+        {"BM_Trace100kLines", "BM_SnprintfFwrite100kLines"},
+    });
 }

@@ -1,6 +1,8 @@
 // Event raise, the update loop and routine resumption against plain baselines in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <boost/signals2.hpp>
 #include <functional>
 #include <memory>
@@ -103,22 +105,9 @@ BENCHMARK(BM_Resume10000Routines);
 
 // Ratios between figures of the same run, printed after the table.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] == 0) return;
-        std::printf("ratio %s / %s = %.2f\n", a, b, reporter.ns[a] / reporter.ns[b]);
-    };
-    ratio("BM_Signals2Raise8", "BM_EventRaise8");
-    ratio("BM_EventRaise8", "BM_StdFunctionLoop8");
-    ratio("BM_Frame1000Objects", "BM_VirtualLoop1000");
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {
+        {"BM_Signals2Raise8", "BM_EventRaise8"},
+        {"BM_EventRaise8", "BM_StdFunctionLoop8"},
+        {"BM_Frame1000Objects", "BM_VirtualLoop1000"},
+    });
 }

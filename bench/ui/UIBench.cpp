@@ -2,6 +2,8 @@
 // same rectangles' corners in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -159,22 +161,9 @@ BENCHMARK(BM_CornerLoop300);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.ns.count(a) || !reporter.ns.count(b) || reporter.ns[b] == 0) return;
-        std::printf("ratio %s / %s = %.2f\n", a, b, reporter.ns[a] / reporter.ns[b]);
-    };
-    ratio("BM_UIFrame300", "BM_CornerLoop300");
-    ratio("BM_UIFrame300Resize", "BM_CornerLoop300");
-    ratio("BM_UIFrame300Resize", "BM_UIFrame300");
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {
+        {"BM_UIFrame300", "BM_CornerLoop300"},
+        {"BM_UIFrame300Resize", "BM_CornerLoop300"},
+        {"BM_UIFrame300Resize", "BM_UIFrame300"},
+    });
 }
