@@ -1,6 +1,8 @@
 // Building a scope and injecting components, against the same wiring written by hand.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -123,18 +125,5 @@ BENCHMARK(BM_ResolveFiveDependencies);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ns["BM_HandWiring"] > 0)
-        std::printf("ratio BM_ScopeBuildAndInject / BM_HandWiring = %.2f\n",
-                    reporter.ns["BM_ScopeBuildAndInject"] / reporter.ns["BM_HandWiring"]);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {{"BM_ScopeBuildAndInject", "BM_HandWiring"}});
 }

@@ -1,6 +1,8 @@
 // Building and serialising one level-start record, against the same record as a JSON tree.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReport.h"
+
 #include <nlohmann/json.hpp>
 
 #include "bench/support/AllocationCounter.h"
@@ -68,18 +70,5 @@ BENCHMARK(BM_JsonTreeLevelStart);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ns["BM_EndpointLevelStart"] > 0)
-        std::printf("ratio BM_JsonTreeLevelStart / BM_EndpointLevelStart = %.2f\n",
-                    reporter.ns["BM_JsonTreeLevelStart"] / reporter.ns["BM_EndpointLevelStart"]);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatios(argc, argv, {{"BM_JsonTreeLevelStart", "BM_EndpointLevelStart"}});
 }
