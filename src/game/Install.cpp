@@ -6,6 +6,11 @@
 #include "src/core/CoreTypes.h"
 #include "src/core/FlowTypes.h"
 #include "src/level/BasicStageRoot.h"
+#include "src/currency/CurrencyManager.h"
+#include "src/player/PlayerTypes.h"
+#include "src/weapon/PlayerGunController.h"
+#include "src/weapon/projectile/ProjectileTypes.h"
+#include "src/target/TargetTypes.h"
 #include "src/level/LevelRoot.h"
 #include "src/progression/RegisterProgressionTypes.h"
 #include "src/target/AdaptiveDifficultyManager.h"
@@ -20,12 +25,17 @@ void RegisterTypes(engine::TypeRegistry& r) {
     UI::RegisterGameUiTypes(r);
     Progression::RegisterProgressionTypes(r);
     Manager::RegisterFlowTypes(r);
+    Player::RegisterPlayerTypes(r);
+    Target::RegisterTargetTypes(r);
+    Projectile::RegisterProjectileTypes(r);
     // Until these libraries carry their own registration.
     r.Add<Level::BaseStage>();
     r.Add<Level::BasicStageRoot>();
     r.Add<Level::LevelRoot>();
     r.Add<Weapon::PlayerTapHitDetector>();
     r.Add<Target::AdaptiveDifficultyManager>();
+    r.Add<Weapon::PlayerGunController>();
+    r.Add<Manager::CurrencyManager>();
 }
 
 void Install(engine::World& world) {

@@ -10,8 +10,6 @@
 #include "engine/ui/UITypes.h"
 #include "src/progression/RegisterProgressionTypes.h"
 #include "src/sdk/QuilloraSettings.h"
-#include "src/target/TargetTypes.h"
-#include "src/weapon/projectile/ProjectileTypes.h"
 #include "tools/content-check/SampleTypes.h"
 
 namespace contentcheck {
@@ -28,8 +26,6 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
         &engine::RegisterAudioTypes,
         &engine::RegisterUITypes,
         &Quillora::RegisterQuilloraTypes,
-        &Target::RegisterTargetTypes,
-        &Projectile::RegisterProjectileTypes,
         &Progression::RegisterProgressionTypes,
         &Game::RegisterTypes,
     };
