@@ -16,7 +16,9 @@
 #include "src/core/GameSignals.h"
 #include "src/core/GameSpeed.h"
 #include "src/core/UISignals.h"
+#include "src/currency/CurrencyManager.h"
 #include "src/level/LevelRoot.h"
+#include "src/player/PlayerHealthController.h"
 #include "src/progression/DataAssets.h"
 #include "src/progression/GameDataModel.h"
 #include "src/progression/LevelConfig.h"
@@ -26,6 +28,7 @@
 #include "src/ui/BasePanel.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UIRoot.h"
+#include "src/weapon/PlayerGunController.h"
 
 namespace Manager {
 namespace {
@@ -95,8 +98,11 @@ void LevelLifetimeScope::Configure(ContainerBuilder& builder) {
     RegisterTemplateComponent<UI::UIManager>(builder, world(), pfUIManager, "pfUIManager");
     RegisterTemplateComponent<UI::UIRoot>(builder, world(), pfUIRoot, "pfUIRoot");
     // The scene's managers that others ask for, in the order their systems list them.
+    builder.RegisterComponentInHierarchy<Player::PlayerHealthController>();
     builder.RegisterComponentInHierarchy<Target::AdaptiveDifficultyManager>();
+    builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>();
     builder.RegisterComponentInHierarchy<Level::LevelRoot>();
+    builder.RegisterComponentInHierarchy<Manager::CurrencyManager>();
     RegisterAsset(builder, levelConfig, "levelConfig");
     RegisterAsset(builder, gameData, "gameData");
     RegisterAsset(builder, charmUnlockData, "charmUnlockData");
