@@ -6,6 +6,7 @@
 #include "src/core/CoreTypes.h"
 #include "src/core/FlowTypes.h"
 #include "src/level/BasicStageRoot.h"
+#include "src/levelend/LevelEndTypes.h"
 #include "src/currency/CurrencyManager.h"
 #include "src/player/PlayerTypes.h"
 #include "src/weapon/PlayerGunController.h"
@@ -26,6 +27,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     Progression::RegisterProgressionTypes(r);
     Manager::RegisterFlowTypes(r);
     Player::RegisterPlayerTypes(r);
+    UI::RegisterLevelEndTypes(r);
     Target::RegisterTargetTypes(r);
     Projectile::RegisterProjectileTypes(r);
     // Until these libraries carry their own registration.

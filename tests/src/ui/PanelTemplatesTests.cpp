@@ -4,6 +4,7 @@
 
 #include "engine/serial/Assets.h"
 #include "src/ui/BasePanel.h"
+#include "src/game/Install.h"
 #include "src/weapon/PlayerTapHitDetector.h"
 #include "tests/src/ui/PanelFixture.h"
 
@@ -13,7 +14,8 @@ using UI::PanelKey;
 namespace {
 
 struct PanelTemplatesTest : PanelFixture {
-    PanelTemplatesTest() { engine::TypeRegistry::Global().Add<Weapon::PlayerTapHitDetector>(); }
+    // The templates use panel types of every game library.
+    PanelTemplatesTest() { Game::RegisterTypes(engine::TypeRegistry::Global()); }
 };
 
 TEST_F(PanelTemplatesTest, EverySpawnableKeyHasATemplateThatCarriesThatKey) {
