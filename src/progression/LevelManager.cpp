@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "src/core/GameSignals.h"
+#include "src/player/PlayerHealthController.h"
 #include "src/progression/GameData.h"
 #include "src/progression/GameDataModel.h"
 #include "src/progression/LevelConfig.h"
@@ -96,13 +97,12 @@ void LevelManager::OnBalloonLevelRequested() {
 }
 
 void LevelManager::OnFailRewardedRecoverSuccess() {
-    if (restorePlayerHealthHook) {
-        restorePlayerHealthHook();
+    // The level scene has one player; its health is refilled so the recovered stage can go on.
+    if (Player::PlayerHealthController* health = world().FindObjectOfType<Player::PlayerHealthController>()) {
+        health->currentHealth = health->maxHealth;
         return;
     }
-    engine::Debug::LogWarning(
-        "LevelManager: the fail recovery has no player health to restore (restorePlayerHealthHook is not "
-        "set)");
+    engine::Debug::LogWarning("LevelManager: the fail recovery found no PlayerHealthController to restore");
 }
 
 void LevelManager::LoadNextScene() {

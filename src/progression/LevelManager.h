@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/di/Injectable.h"
@@ -33,10 +32,6 @@ public:
 
     /// True only in the balloon bonus level (set on the scene object).
     bool isThisSideLevel = false;
-
-    /// The fail recovery's step on the player: sets the PlayerHealthController's current health to its
-    /// maximum. A hook until the level root (which holds the player) exists; the composition root sets it.
-    std::function<void()> restorePlayerHealthHook;
 
     void InjectDependencies(engine::di::Container& c) override;
     /// Takes the collaborators and subscribes the five handlers.

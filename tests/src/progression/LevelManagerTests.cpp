@@ -7,6 +7,7 @@
 #include "src/progression/GameData.h"
 #include "src/progression/GameDataModel.h"
 #include "src/progression/LevelConfig.h"
+#include "src/player/PlayerHealthController.h"
 #include "src/progression/LevelManager.h"
 #include "src/progression/PlayerPrefsHelper.h"
 #include "src/progression/WeaponOrderConfig.h"
@@ -164,16 +165,18 @@ TEST(LevelManager, TheBalloonRequestSavesAndLoadsTheBalloonScene) {
     EXPECT_EQ(s.loads, (std::vector<std::string>{"Level_Balloon"}));
 }
 
-TEST(LevelManager, TheFailRecoveryRestoresThePlayerThroughItsHook) {
+TEST(LevelManager, TheFailRecoveryRefillsThePlayersHealth) {
     LevelScene s;
     {
         testsupport::LogCapture log;
         s.signals->OnFailRewardedRecoverSuccess.Invoke();
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "restorePlayerHealthHook"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PlayerHealthController"));
     }
-    int restored = 0;
-    s.manager->restorePlayerHealthHook = [&restored] { ++restored; };
+    auto& health = s.world.CreateGameObject("Player").AddComponent<Player::PlayerHealthController>();
+    health.maxHealth = 5;
+    health.currentHealth = -1;
     s.signals->OnFailRewardedRecoverSuccess.Invoke();
-    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(health.currentHealth, 5);
+    EXPECT_FALSE(health.isDead());
     EXPECT_TRUE(s.loads.empty());
 }
