@@ -7,6 +7,7 @@
 #include "src/core/FlowTypes.h"
 #include "src/level/BasicStageRoot.h"
 #include "src/levelend/LevelEndTypes.h"
+#include "src/loot/LootTypes.h"
 #include "src/currency/CurrencyManager.h"
 #include "src/player/PlayerTypes.h"
 #include "src/weapon/PlayerGunController.h"
@@ -29,6 +30,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     Player::RegisterPlayerTypes(r);
     UI::RegisterLevelEndTypes(r);
     Target::RegisterTargetTypes(r);
+    Target::RegisterLootTypes(r);
     Projectile::RegisterProjectileTypes(r);
     // Until these libraries carry their own registration.
     r.Add<Level::BaseStage>();
