@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <cstdint>
 #include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,10 +51,10 @@ struct Registration {
     Lifetime lifetime = Lifetime::Scoped;
     /// Makes the object; `owned` tells whether the container must delete it.
     std::function<void*(Container&, bool& owned)> create;
-    std::function<void(void*)> destroy;
+    void (*destroy)(void*) = nullptr;
     /// Entry-point hooks (cast from the implementation pointer).
-    std::function<IStartable*(void*)> asStartable;
-    std::function<ITickable*(void*)> asTickable;
+    IStartable* (*asStartable)(void*) = nullptr;
+    ITickable* (*asTickable)(void*) = nullptr;
     bool eager = true;
     void* instance = nullptr;
 };
@@ -62,6 +62,8 @@ struct Registration {
 struct Service {
     std::size_t registration;
     void* (*cast)(void*);
+    /// The scoped instance as this service, once made (resolving it again is then one lookup).
+    void* resolved = nullptr;
 };
 
 template <class Impl, class Service>
@@ -160,13 +162,26 @@ private:
     void BuildEager();
 
     std::vector<detail::Registration> _registrations;
-    // Keyed by the type_info object's address: one per type in a statically linked program. FindService
-    // falls back to comparing types for the rare duplicate.
-    std::unordered_map<const std::type_info*, detail::Service> _services;
-    const detail::Service* FindService(const std::type_info& type) const;
+    // An open-addressing table keyed by the type_info object's address (one per type in a statically
+    // linked program): resolving is the hot path of injecting a scene's components. FindService falls
+    // back to comparing types for the rare duplicate type_info.
+    struct Slot {
+        const std::type_info* type = nullptr;
+        detail::Service service{};
+    };
+    std::vector<Slot> _slots;
+    std::size_t _serviceCount = 0;
+    /// `byName` also compares type names when the address is not found (slow: every slot).
+    const detail::Service* FindService(const std::type_info& type, bool byName = true) const;
+    void AddService(const std::type_info& type, detail::Service service);
+    static std::size_t SlotOf(const std::type_info* type, std::size_t mask) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(type);
+        // The product's high half mixes every bit of the address; its low half would not.
+        return static_cast<std::size_t>((std::uint64_t(bits) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     struct Owned {
         void* object;
-        std::function<void(void*)> destroy;
+        void (*destroy)(void*);
     };
     std::vector<Owned> _owned;
     std::vector<std::size_t> _resolving;

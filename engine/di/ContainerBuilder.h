@@ -34,6 +34,12 @@ private:
 /// so wiring mistakes (unregistered types, cycles, double registrations) surface there as DiError.
 class ContainerBuilder {
 public:
+    // Room for a level scene's registrations without regrowing.
+    ContainerBuilder() {
+        _registrations.reserve(64);
+        _entries.reserve(64);
+    }
+
     /// Constructed by the container; its constructor's reference parameters are resolved.
     template <class T>
     RegistrationBuilder<T> Register(Lifetime lifetime = Lifetime::Scoped) {
