@@ -24,18 +24,22 @@ inline std::vector<std::string> FlowEvents(const flowtest::TraceLog& trace, std:
 
 /// A level scene like Level_01 whose root holds `stages` combat stages without moves or targets and the
 /// given extra fields on the LevelRoot component.
-inline std::string EmptyStagesScene(int stages, const std::string& rootFields = "") {
+inline std::string StagesScene(const std::vector<std::string>& stageTypes, const std::string& rootFields = "") {
     std::string text = testsupport::ReadFile(testsupport::ContentDir() / "scenes/Level_01.json");
     std::string list;
-    for (int i = 0; i < stages; ++i) {
+    for (std::size_t i = 0; i < stageTypes.size(); ++i) {
         if (i > 0) list += ",\n";
-        list += R"({"name": "Stage)" + std::to_string(i) + R"(", "components": [{"type": "BasicStageRoot"}]})";
+        list += R"({"name": "Stage)" + std::to_string(i) + R"(", "components": [{"type": ")" + stageTypes[i] + R"("}]})";
     }
     const std::string oldStage = R"({"name": "Stage0", "components": [{"type": "BasicStageRoot"}]})";
     text.replace(text.find(oldStage), oldStage.size(), list);
     const std::string oldRoot = R"({"type": "LevelRoot"})";
     text.replace(text.find(oldRoot), oldRoot.size(), R"({"type": "LevelRoot")" + rootFields + "}");
     return text;
+}
+
+inline std::string EmptyStagesScene(int stages, const std::string& rootFields = "") {
+    return StagesScene(std::vector<std::string>(std::size_t(stages), "BasicStageRoot"), rootFields);
 }
 
 struct LevelFixture : flowtest::LevelSceneFixture {
