@@ -16,8 +16,12 @@
 #include "src/core/GameSignals.h"
 #include "src/core/GameSpeed.h"
 #include "src/core/UISignals.h"
+#include "src/charm/CharmManager.h"
 #include "src/currency/CurrencyManager.h"
+#include "src/fortune/FortuneWheelMechanic.h"
 #include "src/level/LevelRoot.h"
+#include "src/movement/PlayerCameraController.h"
+#include "src/movement/PlayerPositionController.h"
 #include "src/player/PlayerHealthController.h"
 #include "src/progression/DataAssets.h"
 #include "src/progression/GameDataModel.h"
@@ -25,9 +29,11 @@
 #include "src/progression/PlayerPrefsHelper.h"
 #include "src/progression/WeaponOrderConfig.h"
 #include "src/target/AdaptiveDifficultyManager.h"
+#include "src/tutorial/TutorialManager.h"
 #include "src/ui/BasePanel.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UIRoot.h"
+#include "src/upgrade/LevelEndForceUpgradeManager.h"
 #include "src/weapon/PlayerGunController.h"
 
 namespace Manager {
@@ -98,8 +104,14 @@ void LevelLifetimeScope::Configure(ContainerBuilder& builder) {
     RegisterTemplateComponent<UI::UIManager>(builder, world(), pfUIManager, "pfUIManager");
     RegisterTemplateComponent<UI::UIRoot>(builder, world(), pfUIRoot, "pfUIRoot");
     // The scene's managers that others ask for, in the order their systems list them.
+    builder.RegisterComponentInHierarchy<Player::PlayerPositionController>();
+    builder.RegisterComponentInHierarchy<Player::PlayerCameraController>();
     builder.RegisterComponentInHierarchy<Player::PlayerHealthController>();
+    builder.RegisterComponentInHierarchy<Manager::CharmManager>();
     builder.RegisterComponentInHierarchy<Target::AdaptiveDifficultyManager>();
+    builder.RegisterComponentInHierarchy<Tutorial::TutorialManager>();
+    builder.RegisterComponentInHierarchy<Manager::FortuneWheelMechanic>();
+    builder.RegisterComponentInHierarchy<Manager::LevelEndForceUpgradeManager>();
     builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>();
     builder.RegisterComponentInHierarchy<Level::LevelRoot>();
     builder.RegisterComponentInHierarchy<Manager::CurrencyManager>();

@@ -1,28 +1,43 @@
 #include "src/game/Install.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
+#include "src/balloon/BalloonMechanic.h"
+#include "src/charm/CharmTypes.h"
 #include "src/core/CoreTypes.h"
 #include "src/core/FlowTypes.h"
-#include "src/level/BasicStageRoot.h"
+#include "src/currency/CurrencyManager.h"
+#include "src/fortune/FortuneWheelMechanic.h"
+#include "src/level/LevelTypes.h"
 #include "src/levelend/LevelEndTypes.h"
 #include "src/loot/LootTypes.h"
-#include "src/currency/CurrencyManager.h"
+#include "src/modeswitch/ModeSwitchTypes.h"
+#include "src/movement/MovementTypes.h"
 #include "src/player/PlayerTypes.h"
-#include "src/weapon/PlayerGunController.h"
-#include "src/weapon/projectile/ProjectileTypes.h"
-#include "src/target/TargetTypes.h"
-#include "src/level/LevelRoot.h"
 #include "src/progression/RegisterProgressionTypes.h"
 #include "src/target/AdaptiveDifficultyManager.h"
+#include "src/target/TargetTypes.h"
+#include "src/tutorial/TutorialManager.h"
 #include "src/ui/GameUiTypes.h"
+#include "src/upgrade/LevelEndForceUpgradeManager.h"
+#include "src/weapon/PlayerGunController.h"
 #include "src/weapon/PlayerTapHitDetector.h"
+#include "src/weapon/projectile/ProjectileTypes.h"
 
 namespace Game {
 
 void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterUITypes(r);
+    // Level scenes are built of bodies, cameras, paths and meshes.
+    engine::RegisterPhysicsTypes(r);
+    engine::RegisterCameraTypes(r);
+    engine::RegisterAnimTypes(r);
+    engine::RegisterGraphicsTypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
     Progression::RegisterProgressionTypes(r);
@@ -32,10 +47,15 @@ void RegisterTypes(engine::TypeRegistry& r) {
     Target::RegisterTargetTypes(r);
     Target::RegisterLootTypes(r);
     Projectile::RegisterProjectileTypes(r);
+    Movement::RegisterMovementTypes(r);
+    Level::RegisterLevelTypes(r);
+    Manager::RegisterCharmTypes(r);
+    UI::RegisterModeSwitchTypes(r);
+    r.Add<Tutorial::TutorialManager>();
+    r.Add<Manager::FortuneWheelMechanic>();
+    r.Add<Manager::LevelEndForceUpgradeManager>();
+    r.Add<Manager::BalloonMechanic>();
     // Until these libraries carry their own registration.
-    r.Add<Level::BaseStage>();
-    r.Add<Level::BasicStageRoot>();
-    r.Add<Level::LevelRoot>();
     r.Add<Weapon::PlayerTapHitDetector>();
     r.Add<Target::AdaptiveDifficultyManager>();
     r.Add<Weapon::PlayerGunController>();

@@ -60,7 +60,7 @@ TEST_F(GameManagerTest, OnlyTheFirstPressStartsTheLevel) {
     const std::size_t from = trace.lines.size();
     Tap();
     EXPECT_EQ(trace.Events(from),
-              (std::vector<std::string>{"OnFireRequestDown", "OnPlayerTapPlay", "StartLevel",
+              (std::vector<std::string>{"OnFireRequestDown", "OnPlayerTapPlay", "StartLevel", "OnStageStarted",
                                         "OnLevelStarted", "OnFireRequestHolding", "OnFireRequestUp"}));
     EXPECT_TRUE(levelRoot().hasLevelStarted());
     EXPECT_EQ(trace.Panels(from),

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace Manager {
+
+void RegisterCharmTypes(engine::TypeRegistry& registry);
+
+}  // namespace Manager

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace UI {
+
+void RegisterModeSwitchTypes(engine::TypeRegistry& registry);
+
+}  // namespace UI
