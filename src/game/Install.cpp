@@ -3,6 +3,7 @@
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
+#include "src/ads/AdsTypes.h"
 #include "src/core/CoreTypes.h"
 #include "src/core/FlowTypes.h"
 #include "src/level/BasicStageRoot.h"
@@ -23,6 +24,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterUITypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
+    Manager::RegisterAdsTypes(r);
     Progression::RegisterProgressionTypes(r);
     Manager::RegisterFlowTypes(r);
     Player::RegisterPlayerTypes(r);
