@@ -35,6 +35,9 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
            "--sdk-settings", options.sdkSettingsFile,
            "SDK settings file instead of <content>/config/QuilloraSettings.json (collection addresses)")
         ->check(CLI::ExistingFile);
+    app.add_option("--probe-url", options.probeUrl,
+                   "Address the game GETs to tell whether it is online (default: a public HTTPS page; "
+                   "./play gives the local collector's, so the game plays without internet)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

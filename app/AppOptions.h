@@ -25,6 +25,8 @@ struct AppOptions {
     std::string contentDir;
     /// The SDK settings file; empty: <content>/config/QuilloraSettings.json.
     std::string sdkSettingsFile;
+    /// The connectivity probe's address; empty: the game's shipped address (a public HTTPS page).
+    std::string probeUrl;
 };
 
 /// The content folder the options name (see AppOptions::contentDir).

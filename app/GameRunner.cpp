@@ -20,12 +20,15 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/platform/mediation/MediationStandIn.h"
+#include "engine/platform/mediation/view/MediationAdView.h"
 #include "engine/storage/Application.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/trace/Trace.h"
 #include "engine/trace/TraceSources.h"
 #include "engine/trace/TraceWriter.h"
 #include "engine/ui/UISystem.h"
+#include "src/ads/InternetRequireChecker.h"
 #include "src/sdk/Analytics.h"
 #include "src/sdk/QuilloraSettings.h"
 #include "src/sdk/SdkStartup.h"
@@ -176,6 +179,13 @@ int GameRunner::Run() {
     engine::Input& engineInput = world.GetSystem<engine::Input>();
     world.GetSystem<engine::UISystem>();
     world.GetSystem<engine::PlatformSystem>();
+    // The stand-in ad network's behaviour comes from the content folder the run uses, and its
+    // advertisements are screens of their own, tapped like any other UI (window, headless, scenarios).
+    engine::MediationStandIn::SetConfigPath(std::filesystem::path(ContentDirectory(_options)) / "text" /
+                                            "MediationStandIn.json");
+    world.GetSystem<engine::MediationAdView>();
+    Manager::InternetRequireChecker::url =
+        _options.probeUrl.empty() ? Manager::InternetRequireChecker::kDefaultProbeUrl : _options.probeUrl;
     ApplyScreenSize(
         world, _frontEnd ? _frontEnd->ViewSize() : glm::ivec2(world.display.width, world.display.height));
     SdkWorldHooks sdkHooks(world);

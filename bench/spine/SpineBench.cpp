@@ -17,6 +17,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "src/core/LevelLifetimeScope.h"
 #include "src/core/UISignals.h"
+#include "src/ads/InternetRequireChecker.h"
 #include "src/game/Install.h"
 #include "src/ui/PanelKey.h"
 
@@ -28,6 +29,8 @@ std::filesystem::path DataFolder() {
         std::filesystem::remove_all(path);
         engine::Application::SetPersistentDataPath(path);
         engine::PlayerPrefs::Load(path);
+        // Scene starts are measured off the network: no connectivity probe.
+        Manager::InternetRequireChecker::url.clear();
         return path;
     }();
     return folder;

@@ -7,6 +7,7 @@
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
+#include "src/ads/AdsTypes.h"
 #include "src/balloon/BalloonMechanic.h"
 #include "src/charm/CharmTypes.h"
 #include "src/core/CoreTypes.h"
@@ -40,6 +41,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterGraphicsTypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
+    Manager::RegisterAdsTypes(r);
     Progression::RegisterProgressionTypes(r);
     Manager::RegisterFlowTypes(r);
     Player::RegisterPlayerTypes(r);

@@ -8,15 +8,18 @@
 #include "app/GameRunner.h"
 #include "engine/core/World.h"
 #include "tests/app/SdkTestSettings.h"
+#include "tests/engine/net/LocalHttpServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace apptest {
 
 /// One headless run of the program's runner in this process, in a fresh temp folder: data folder,
-/// trace file and SDK settings with uploads off (tests that upload point them elsewhere).
+/// trace file and SDK settings with uploads off (tests that upload point them elsewhere); the
+/// connectivity probe goes to a port of this machine that refuses it (the game then counts as offline).
 struct HeadlessRun {
     testsupport::TempDir dir;
+    testsupport::RefusingPort offline;
     testsupport::LogCapture log;
     primal::AppOptions options;
 
@@ -26,6 +29,7 @@ struct HeadlessRun {
         options.dataDir = (dir.path() / "data").string();
         options.traceFile = (dir.path() / "trace.jsonl").string();
         options.sdkSettingsFile = WriteSdkSettings(dir.path() / "sdk.json").string();
+        options.probeUrl = "http://127.0.0.1:" + std::to_string(offline.port()) + "/";
     }
     void Script(const std::string& text) {
         testsupport::WriteFile(dir.path() / "scenario.json", text);

@@ -5,6 +5,7 @@
 
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SdkTestSettings.h"
+#include "tests/engine/net/LocalHttpServer.h"
 
 using namespace apptest;
 
@@ -13,11 +14,14 @@ namespace {
 class Program : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
+    // The connectivity probe stays on this machine.
+    testsupport::RefusingPort offline;
     ProgramResult Run(const std::string& arguments, const std::string& environment = "") {
         const auto settings = WriteSdkSettings(dir.path() / "sdk.json");
         return RunCommand(environment + " " + apptest::Program() + " --data-dir '" +
                               (dir.path() / "data").string() + "' --sdk-settings '" + settings.string() +
-                              "' " + arguments,
+                              "' --probe-url http://127.0.0.1:" + std::to_string(offline.port()) + "/ " +
+                              arguments,
                           dir.path() / "output.txt");
     }
 };
@@ -72,7 +76,7 @@ TEST_F(Program, HelpListsEveryFlag) {
     EXPECT_EQ(result.exitCode, 0);
     for (const char* flag :
          {"--headless", "--frames", "--seconds", "--scenario", "--trace", "--autoplay", "--seed",
-          "--data-dir", "--screenshot", "--scene", "--content-dir", "--sdk-settings"})
+          "--data-dir", "--screenshot", "--scene", "--content-dir", "--sdk-settings", "--probe-url"})
         EXPECT_NE(result.output.find(flag), std::string::npos) << flag;
 }
 

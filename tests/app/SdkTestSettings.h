@@ -7,6 +7,7 @@
 #include "src/sdk/Analytics.h"
 #include "src/sdk/DevicePrefs.h"
 #include "src/sdk/QuilloraSettings.h"
+#include "src/sdk/ads/AdManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace apptest {
@@ -30,6 +31,8 @@ inline void ResetSdkProcessState() {
     Quillora::Analytics::ResetForTests();
     Quillora::DevicePrefs::ResetForTests();
     Quillora::QuilloraSettings::ResetForTests();
+    // The ad wrapper subscribes to its network once per process; a new run has a new network.
+    Quillora::AdManager::ResetForTests();
 }
 
 }  // namespace apptest

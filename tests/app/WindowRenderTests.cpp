@@ -18,6 +18,7 @@
 
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SdkTestSettings.h"
+#include "tests/engine/net/LocalHttpServer.h"
 
 using namespace apptest;
 
@@ -169,6 +170,26 @@ TEST_F(WindowRender, ScenarioScreenshotStepSavesTheFrameInWindowMode) {
     EXPECT_NEAR(p[0], 0.19 * 255, 3);
     EXPECT_NEAR(p[1], 0.30 * 255, 3);
     EXPECT_NEAR(p[2], 0.47 * 255, 3);
+}
+
+TEST_F(WindowRender, TheLevelShowsTheNetworksBannerAlongTheBottom) {
+    testsupport::LocalHttpServer online;
+    const auto shot = dir.path() / "banner.png";
+    const auto result = RunWindowed("--frames 240 --probe-url '" + online.Url("/hello") + "' --screenshot '" +
+                                    shot.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    Png png;
+    ASSERT_TRUE(LoadPng(shot, png)) << result.output;
+    // The stand-in's strip is 150 display pixels tall with its creative (0.17, 0.2, 0.3) inside; above
+    // it, the game.
+    const unsigned char* strip = png.At(png.width / 10, png.height - 40);
+    EXPECT_NEAR(strip[0], 0.17 * 255, 4) << "strip " << int(strip[0]) << "," << int(strip[1]) << "," << int(strip[2]);
+    EXPECT_NEAR(strip[1], 0.20 * 255, 4);
+    EXPECT_NEAR(strip[2], 0.30 * 255, 4);
+    const unsigned char* above = png.At(png.width / 10, png.height - 200);
+    EXPECT_FALSE(std::abs(above[0] - strip[0]) < 4 && std::abs(above[1] - strip[1]) < 4 &&
+                 std::abs(above[2] - strip[2]) < 4)
+        << "the strip reaches too high";
 }
 
 }  // namespace

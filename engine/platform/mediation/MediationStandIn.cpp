@@ -200,6 +200,7 @@ void MediationStandIn::Complete() {
 void MediationStandIn::Close() {
     const FullScreenAd ad = std::move(*_current);
     _current.reset();
+    _lastClosed = ad;
     RaiseHidden(ad, 0);
     if (ad.format == MediationAdFormat::Rewarded && ad.completed &&
         config.misbehaviour.rewardTiming == RewardTiming::AfterHidden)

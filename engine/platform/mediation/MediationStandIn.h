@@ -106,6 +106,8 @@ public:
 
     /// The full-screen advertisement on screen, or null.
     const FullScreenAd* currentAd() const { return _current ? &*_current : nullptr; }
+    /// The last one that went off the screen (as it was then), or null.
+    const FullScreenAd* lastClosedAd() const { return _lastClosed ? &*_lastClosed : nullptr; }
     /// The user closes the advertisement now (a rewarded one pays only when it was completed).
     /// False when none is on screen.
     bool CloseCurrentAd();
@@ -171,6 +173,7 @@ private:
     bool _debuggerShown = false;
     Units _interstitials, _rewardeds;
     std::optional<FullScreenAd> _current;
+    std::optional<FullScreenAd> _lastClosed;
     double _displayedAt = 0;
     BannerView _banner;
     double _nextBannerPayment = 0;

@@ -1,5 +1,7 @@
 #include "tests/engine/net/LocalHttpServer.h"
 
+#include <httplib.h>
+
 #include <chrono>
 
 #include <arpa/inet.h>

@@ -5,7 +5,11 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
+// Only declared: the server library pulls in OpenSSL, whose `UI` type would clash with the game's
+// namespace of that name in tests that include this.
+namespace httplib {
+class Server;
+}
 
 namespace testsupport {
 

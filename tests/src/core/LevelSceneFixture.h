@@ -12,6 +12,7 @@
 #include "engine/storage/Application.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/trace/Trace.h"
+#include "src/ads/InternetRequireChecker.h"
 #include "src/core/GameSignals.h"
 #include "src/core/LevelLifetimeScope.h"
 #include "src/core/UISignals.h"
@@ -77,10 +78,15 @@ struct LevelSceneFixture : ::testing::Test {
         engine::Application::SetPersistentDataPath(data.path());
         engine::PlayerPrefs::Load(data.path());
         Manager::LevelManager::temp_isLastLevelFail = false;
+        // Flow tests stay off the network: the connectivity gate has its own tests on loopback.
+        Manager::InternetRequireChecker::url.clear();
         Game::Install(world);
         world.GetSystem<engine::Input>().screen().SetResolution(1080, 1920, 420);
     }
-    ~LevelSceneFixture() override { Manager::LevelManager::temp_isLastLevelFail = false; }
+    ~LevelSceneFixture() override {
+        Manager::LevelManager::temp_isLastLevelFail = false;
+        Manager::InternetRequireChecker::ResetForTests();
+    }
 
     /// The run's saved game, as a level scene will read it.
     static Data::GameData& SavedGame() { return *engine::Assets::Get<Data::GameData>("data/GameData"); }
