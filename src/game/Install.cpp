@@ -3,6 +3,7 @@
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
+#include "src/autoplay/AutoplayBot.h"
 #include "src/core/CoreTypes.h"
 #include "src/core/FlowTypes.h"
 #include "src/level/BasicStageRoot.h"
@@ -43,6 +44,10 @@ void RegisterTypes(engine::TypeRegistry& r) {
 void Install(engine::World& world) {
     RegisterTypes(engine::TypeRegistry::Global());
     engine::Assets::InstallSceneSource(world);
+}
+
+void AddAutoplayBot(engine::Scene& scene) {
+    Autoplay::AutoplayBot::AddTo(scene);
 }
 
 }  // namespace Game
