@@ -11,7 +11,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UIScreenPoint.h"
+#include "engine/ui/UISystem.h"
 #include "src/core/LevelLifetimeScope.h"
 #include "src/core/TimeScaleChecker.h"
 #include "src/levelend/FailPanel.h"
@@ -82,6 +84,7 @@ std::optional<AutoplayBot::Aim> AutoplayBot::FindTarget() {
     const engine::Camera* camera = engine::Camera::main(w);
     if (camera == nullptr) return std::nullopt;
     const engine::Screen& screen = w.GetSystem<engine::Input>().screen();
+    engine::UISystem& ui = w.GetSystem<engine::UISystem>();
     const glm::vec3 eye = camera->transform().position();
     std::optional<Aim> best;
     float bestDistance = std::numeric_limits<float>::max();
@@ -93,6 +96,9 @@ std::optional<AutoplayBot::Aim> AutoplayBot::FindTarget() {
         if (onScreen.x < 0 || onScreen.y < 0 || onScreen.x > float(screen.width()) ||
             onScreen.y > float(screen.height()))
             continue;
+        // A head behind a button or panel cannot be pressed: the press would go to the UI.
+        const engine::Graphic* over = ui.Raycast(glm::vec2(onScreen));
+        if (over != nullptr && !over->backgroundTarget) continue;
         const float distance = glm::distance(eye, head);
         if (distance < bestDistance) {
             bestDistance = distance;

@@ -57,7 +57,7 @@ public:
         Target::BaseEntity* entity = nullptr;
         glm::vec2 screen{0};
     };
-    /// The nearest living target in front of the main camera and on the screen.
+    /// The nearest living target in front of the main camera, on the screen and not covered by the UI.
     std::optional<Aim> FindTarget();
 
     /// Presses made so far, for tools and tests.

@@ -10,6 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/progression/GameData.h"
 #include "src/progression/WeaponOrderConfig.h"
@@ -87,7 +90,15 @@ TEST_F(BotScene, PressesAtTheProjectedHeadOfTheNearestLivingTargetThenSwitchesWh
     EXPECT_NEAR(nextPress->y, ProjectedHead(far).y, 1.f);
 }
 
-TEST_F(BotScene, IgnoresTargetsThatAreDeadHiddenBehindTheCameraOrOffScreen) {
+TEST_F(BotScene, IgnoresTargetsThatAreDeadHiddenBehindTheCameraOffScreenOrUnderThePanels) {
+    // A panel over the left half of the screen: a press there would reach the panel, not the target.
+    engine::GameObject& canvas = world.CreateGameObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& panel = world.CreateGameObject("Panel", &canvas.transform());
+    panel.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {0.5f, 1});
+    panel.AddComponent<engine::Image>();
+    AddTarget("UnderThePanel", {-1.5f, 0, 8});
     AddTarget("Dead", {0, 0, 5}).isDead = true;
     AddTarget("Behind", {0, 0, -5});
     AddTarget("OffScreen", {60, 0, 5});
@@ -96,9 +107,10 @@ TEST_F(BotScene, IgnoresTargetsThatAreDeadHiddenBehindTheCameraOrOffScreen) {
     EXPECT_EQ(Finger(), nullptr);
     EXPECT_EQ(bot->pressCount(), 0);
 
-    Target::BaseEntity& visible = AddTarget("Visible", {0, 0, 30});
+    Target::BaseEntity& visible = AddTarget("Visible", {2, 0, 30});
     for (int i = 0; i < 3 && Finger() == nullptr; ++i) Frame();
     ASSERT_NE(Finger(), nullptr);
+    EXPECT_NEAR(Finger()->position.x, ProjectedHead(visible).x, 1.f);
     EXPECT_NEAR(Finger()->position.y, ProjectedHead(visible).y, 1.f);
 }
 
