@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/DemoHud.h"
 #include "app/DesktopFrontEnd.h"
 #include "app/GameRunner.h"
 #include "engine/storage/Application.h"
+#include "src/game/Install.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     primal::AppOptions options;
     if (int code = primal::ParseCommandLine(argc, argv, options); code >= 0) return code;
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    // The game's bot plays every scene that loads under --autoplay.
+    primal::Autoplay::SetBotFactory(Game::AddAutoplayBot);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

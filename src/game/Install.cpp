@@ -8,6 +8,7 @@
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
 #include "src/ads/AdsTypes.h"
+#include "src/autoplay/AutoplayBot.h"
 #include "src/balloon/BalloonMechanic.h"
 #include "src/charm/CharmTypes.h"
 #include "src/core/CoreTypes.h"
@@ -67,6 +68,10 @@ void RegisterTypes(engine::TypeRegistry& r) {
 void Install(engine::World& world) {
     RegisterTypes(engine::TypeRegistry::Global());
     engine::Assets::InstallSceneSource(world);
+}
+
+void AddAutoplayBot(engine::Scene& scene) {
+    Autoplay::AutoplayBot::AddTo(scene);
 }
 
 }  // namespace Game

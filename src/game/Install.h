@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Scene;
 class TypeRegistry;
 class World;
 }  // namespace engine
@@ -17,5 +18,8 @@ void RegisterTypes(engine::TypeRegistry& registry);
 /// Makes the game playable in a world: registers the types and lets `world.sceneManager().LoadScene`
 /// find the scenes under content/scenes. Call it once the world exists, then load kFirstScene.
 void Install(engine::World& world);
+
+/// Puts the autoplay bot into a scene that just loaded (the program's --autoplay factory).
+void AddAutoplayBot(engine::Scene& scene);
 
 }  // namespace Game
