@@ -1,5 +1,9 @@
 #include "src/game/Install.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
@@ -8,19 +12,24 @@
 #include "src/level/BasicStageRoot.h"
 #include "src/currency/CurrencyManager.h"
 #include "src/player/PlayerTypes.h"
-#include "src/weapon/PlayerGunController.h"
 #include "src/weapon/projectile/ProjectileTypes.h"
 #include "src/target/TargetTypes.h"
 #include "src/level/LevelRoot.h"
 #include "src/progression/RegisterProgressionTypes.h"
 #include "src/target/AdaptiveDifficultyManager.h"
 #include "src/ui/GameUiTypes.h"
-#include "src/weapon/PlayerTapHitDetector.h"
+#include "src/weapon/WeaponTypes.h"
+#include "src/weapon/kinds/WeaponKindTypes.h"
 
 namespace Game {
 
 void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterUITypes(r);
+    // The weapon templates are built from renderers, particles, IK and colliders.
+    engine::RegisterGraphicsTypes(r);
+    engine::RegisterAnimTypes(r);
+    engine::RegisterCameraTypes(r);
+    engine::RegisterPhysicsTypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
     Progression::RegisterProgressionTypes(r);
@@ -28,13 +37,13 @@ void RegisterTypes(engine::TypeRegistry& r) {
     Player::RegisterPlayerTypes(r);
     Target::RegisterTargetTypes(r);
     Projectile::RegisterProjectileTypes(r);
+    Weapon::RegisterWeaponTypes(r);
+    Weapon::RegisterWeaponKindTypes(r);
     // Until these libraries carry their own registration.
     r.Add<Level::BaseStage>();
     r.Add<Level::BasicStageRoot>();
     r.Add<Level::LevelRoot>();
-    r.Add<Weapon::PlayerTapHitDetector>();
     r.Add<Target::AdaptiveDifficultyManager>();
-    r.Add<Weapon::PlayerGunController>();
     r.Add<Manager::CurrencyManager>();
 }
 
