@@ -22,6 +22,7 @@
 #include "src/progression/PlayerPrefsHelper.h"
 #include "src/ui/PanelKey.h"
 #include "src/ui/UIManager.h"
+#include "src/weapon/PlayerTapHit.h"
 #include "src/weapon/WeaponConfig.h"
 #include "src/weapon/WeaponRoot.h"
 #include "src/weapon/WeaponSkinSetter.h"
@@ -346,7 +347,7 @@ void PlayerGunController::OnTapUp(glm::vec3 point) {
 glm::vec3 PlayerGunController::raycastOffset() const {
     WeaponRoot* weapon = currentWeapon();
     if (weapon == nullptr) return glm::vec3(0);
-    return weapon->raycastOffset * (static_cast<float>(world().GetSystem<engine::Input>().screen().height()) / 1920.f);
+    return PlayerTapHit::ScaledOffset(weapon->raycastOffset, world().GetSystem<engine::Input>().screen().height());
 }
 
 AimAdjustStats PlayerGunController::aimAdjustStats() const {

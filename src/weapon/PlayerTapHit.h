@@ -56,6 +56,10 @@ public:
     void DisableControl();
     void EnableControl() { _isDisabled = false; }
 
+    /// A weapon's screen offset (pixels at 1920 px screen height) on a screen of this height.
+    static glm::vec3 ScaledOffset(const glm::vec3& weaponOffset, int screenHeight) {
+        return weaponOffset * (static_cast<float>(screenHeight) / kReferenceScreenHeight);
+    }
     /// The screen point a press at `point` aims at now: offset and wobble added.
     glm::vec3 AdjustedPoint(glm::vec3 point) const;
     /// The aim wobble now, in screen pixels.
