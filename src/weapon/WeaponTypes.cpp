@@ -17,6 +17,7 @@
 #include "src/weapon/WeaponPart.h"
 #include "src/weapon/WeaponPartMimic.h"
 #include "src/weapon/WeaponRoot.h"
+#include "src/weapon/WeaponShowcase.h"
 #include "src/weapon/WeaponSkinConfig.h"
 #include "src/weapon/WeaponSkinSetter.h"
 
@@ -27,6 +28,7 @@ void RegisterWeaponTypes(engine::TypeRegistry& r) {
     r.Add<PlayerTapHit>();
     r.Add<PlayerGunController>();
     r.Add<WeaponRoot>();
+    r.Add<WeaponShowcase>();
     r.Add<WeaponPart>();
     r.Add<Muzzle>();
     r.Add<Scope>();
