@@ -64,6 +64,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+    // Not injected: the scene's scope failed to build and has said why; there is no game to run.
+    if (_gameData == nullptr) return;
     SpawnMainUI();
     CheckForRewardedUpgradePopUpLevelStart();
 }

@@ -34,7 +34,11 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/UIRoot.h"
 #include "src/upgrade/LevelEndForceUpgradeManager.h"
+#include "src/weapon/IPlayerTapHitReceiver.h"
 #include "src/weapon/PlayerGunController.h"
+#include "src/weapon/PlayerTapHit.h"
+#include "src/weapon/WeaponConfig.h"
+#include "src/weapon/WeaponSkinConfig.h"
 
 namespace Manager {
 namespace {
@@ -75,6 +79,8 @@ void RegisterTemplateComponent(ContainerBuilder& builder, engine::World& world, 
 void LevelLifetimeScope::Describe(engine::Fields& f) {
     f.Field("levelConfig", &LevelLifetimeScope::levelConfig);
     f.Field("weaponOrderConfig", &LevelLifetimeScope::weaponOrderConfig);
+    f.Field("weaponConfig", &LevelLifetimeScope::weaponConfig);
+    f.Field("weaponSkinConfig", &LevelLifetimeScope::weaponSkinConfig);
     f.Field("gameData", &LevelLifetimeScope::gameData);
     f.Field("charmUnlockData", &LevelLifetimeScope::charmUnlockData);
     f.Field("missionData", &LevelLifetimeScope::missionData);
@@ -87,6 +93,8 @@ LevelLifetimeScope::LevelLifetimeScope(const LevelLifetimeScope& other)
     : engine::di::LifetimeScope(other),
       levelConfig(other.levelConfig),
       weaponOrderConfig(other.weaponOrderConfig),
+      weaponConfig(other.weaponConfig),
+      weaponSkinConfig(other.weaponSkinConfig),
       gameData(other.gameData),
       charmUnlockData(other.charmUnlockData),
       missionData(other.missionData),
@@ -114,13 +122,17 @@ void LevelLifetimeScope::Configure(ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<Manager::LevelEndForceUpgradeManager>();
     builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>();
     builder.RegisterComponentInHierarchy<Level::LevelRoot>();
+    builder.RegisterComponentInHierarchy<Weapon::PlayerTapHit>();
     builder.RegisterComponentInHierarchy<Manager::CurrencyManager>();
+    builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>().As<Weapon::IPlayerTapHitReceiver>();
     RegisterAsset(builder, levelConfig, "levelConfig");
     RegisterAsset(builder, gameData, "gameData");
     RegisterAsset(builder, charmUnlockData, "charmUnlockData");
     RegisterAsset(builder, missionData, "missionData");
     RegisterAsset(builder, rewardedItemData, "rewardedItemData");
     RegisterAsset(builder, weaponOrderConfig, "weaponOrderConfig");
+    RegisterAsset(builder, weaponConfig, "weaponConfig");
+    if (weaponSkinConfig) builder.RegisterInstance<Config::WeaponSkinConfig>(*weaponSkinConfig);
 }
 
 void LevelLifetimeScope::Awake() {

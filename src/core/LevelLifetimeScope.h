@@ -10,6 +10,8 @@ class Fields;
 namespace Config {
 class LevelConfig;
 class WeaponOrderConfig;
+class WeaponConfig;
+class WeaponSkinConfig;
 }  // namespace Config
 namespace Data {
 class GameData;
@@ -41,6 +43,10 @@ public:
 
     engine::AssetRef<Config::LevelConfig> levelConfig;
     engine::AssetRef<Config::WeaponOrderConfig> weaponOrderConfig;
+    /// Per-level part stats of every weapon.
+    engine::AssetRef<Config::WeaponConfig> weaponConfig;
+    /// The weapon looks; optional (weapons then keep their authored look).
+    engine::AssetRef<Config::WeaponSkinConfig> weaponSkinConfig;
     engine::AssetRef<Data::GameData> gameData;
     engine::AssetRef<Data::CharmUnlockData> charmUnlockData;
     engine::AssetRef<Data::MissionData> missionData;

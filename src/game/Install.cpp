@@ -27,8 +27,8 @@
 #include "src/tutorial/TutorialManager.h"
 #include "src/ui/GameUiTypes.h"
 #include "src/upgrade/LevelEndForceUpgradeManager.h"
-#include "src/weapon/PlayerGunController.h"
-#include "src/weapon/PlayerTapHitDetector.h"
+#include "src/weapon/WeaponTypes.h"
+#include "src/weapon/kinds/WeaponKindTypes.h"
 #include "src/weapon/projectile/ProjectileTypes.h"
 
 namespace Game {
@@ -58,10 +58,10 @@ void RegisterTypes(engine::TypeRegistry& r) {
     r.Add<Manager::FortuneWheelMechanic>();
     r.Add<Manager::LevelEndForceUpgradeManager>();
     r.Add<Manager::BalloonMechanic>();
+    Weapon::RegisterWeaponTypes(r);
+    Weapon::RegisterWeaponKindTypes(r);
     // Until these libraries carry their own registration.
-    r.Add<Weapon::PlayerTapHitDetector>();
     r.Add<Target::AdaptiveDifficultyManager>();
-    r.Add<Weapon::PlayerGunController>();
     r.Add<Manager::CurrencyManager>();
 }
 
