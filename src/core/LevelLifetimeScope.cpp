@@ -29,6 +29,8 @@
 #include "src/ui/UIManager.h"
 #include "src/ui/UIRoot.h"
 #include "src/weapon/PlayerGunController.h"
+#include "src/weapon/projectile/ProjectileHandler.h"
+#include "src/weapon/projectile/StickyBomb.h"
 
 namespace Manager {
 namespace {
@@ -103,6 +105,9 @@ void LevelLifetimeScope::Configure(ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>();
     builder.RegisterComponentInHierarchy<Level::LevelRoot>();
     builder.RegisterComponentInHierarchy<Manager::CurrencyManager>();
+    builder.RegisterComponentInHierarchy<Projectile::ProjectileHandler>().As<Projectile::IProjectileHandler>();
+    // Ticking sticky bombs of an earlier scene are gone with it.
+    Projectile::StickyBomb::soundSourcesPresent = 0;
     RegisterAsset(builder, levelConfig, "levelConfig");
     RegisterAsset(builder, gameData, "gameData");
     RegisterAsset(builder, charmUnlockData, "charmUnlockData");

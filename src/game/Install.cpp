@@ -1,5 +1,10 @@
 #include "src/game/Install.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/serial/Assets.h"
 #include "engine/serial/TypeRegistry.h"
 #include "engine/ui/UITypes.h"
@@ -21,6 +26,12 @@ namespace Game {
 
 void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterUITypes(r);
+    // The engine components game templates are made of (creatures, projectiles, pickups).
+    engine::RegisterPhysicsTypes(r);
+    engine::RegisterGraphicsTypes(r);
+    engine::RegisterAnimTypes(r);
+    engine::RegisterAudioTypes(r);
+    engine::RegisterCameraTypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
     Progression::RegisterProgressionTypes(r);

@@ -60,6 +60,8 @@ std::shared_ptr<engine::AnimationClip> WalkClip() {
     };
     swing("Hips/LegL", 1);
     swing("Hips/LegR", -1);
+    swing("Hips/LegBL", -1);
+    swing("Hips/LegBR", 1);
     swing("Hips/ArmL", -0.6f);
     swing("Hips/ArmR", 0.6f);
     auto& tail = clip->AddCurve("Hips/Tail", P::LocalRotation, engine::TransformCurve::Interpolation::Smooth);
