@@ -244,7 +244,7 @@ void CurrencyManager::Collect(bool star, std::function<void()> onComplete) {
         ++index;
     }
     const int n = int(list.size());
-    const double tail = double(n > 0 ? n - 1 : 0) * kPickupStagger + kCollectTail;
+    const double tail = double(n - 1) * kPickupStagger + kCollectTail;
     _collections.push_back({star, time().unscaledTime + tail, std::move(onComplete)});
 }
 

@@ -1,5 +1,7 @@
 #include "src/weapon/projectile/BulletProjectile.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@ namespace Projectile {
 
 namespace {
 constexpr const char* kNoPenetrationTag = "NoProjPen";
+constexpr float kSkin = 1e-3f;
 }
 
 void BulletProjectile::Fire(const glm::vec3& target, ProjectileArgs projectileArgs) {
@@ -61,12 +64,14 @@ void BulletProjectile::Update() {
     for (int guard = 0; guard < 32 && remaining > 0; ++guard) {
         engine::RaycastHit hit;
         const glm::vec3 dir = glm::normalize(_movementDir);
-        if (!engine::Physics::Raycast(world(), position, dir, hit, remaining)) {
+        // A little beyond the step: a bullet that stops exactly on a surface would otherwise start the
+        // next frame inside it and fly through.
+        if (!engine::Physics::Raycast(world(), position, dir, hit, remaining + kSkin)) {
             position += dir * remaining;
             break;
         }
         engine::Collider& collider = *hit.collider;
-        remaining -= hit.distance;
+        remaining = std::max(0.f, remaining - hit.distance);
         if (collider.gameObject().layer == engine::Layer::Shield && world().random.Value() > 1 - kShieldGlanceChance) {
             ProjectileCommon::PlayEffect(hitParticle.Get(), hit.point, hit.normal);
             const float len = glm::length(_movementDir);

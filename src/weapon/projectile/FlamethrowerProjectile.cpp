@@ -43,7 +43,7 @@ void FlamethrowerProjectile::FixedUpdate() {
     const glm::vec3 dir = _movementDir / length;
     const float step = _currentArgs.speed * length * time().deltaTime;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(world(), transform().position(), dir, hit, step)) {
+    if (engine::Physics::Raycast(world(), transform().position(), dir, hit, step + 1e-3f)) {
         engine::Collider& collider = *hit.collider;
         if (collider.gameObject().layer == engine::Layer::Shield && world().random.Value() > 1 - kShieldGlanceChance) {
             _movementDir = glm::reflect(_movementDir, hit.normal);

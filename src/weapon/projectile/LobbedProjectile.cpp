@@ -67,7 +67,7 @@ void LobbedProjectile::FixedUpdate() {
         const glm::vec3 segment = next - current;
         const float length = glm::length(segment);
         engine::RaycastHit hit;
-        if (length > 1e-6f && engine::Physics::Raycast(world(), current, segment / length, hit, length)) {
+        if (length > 1e-6f && engine::Physics::Raycast(world(), current, segment / length, hit, length + 1e-3f)) {
             _hasHit = true;
             transform().SetPosition(hit.point);
             OnRayHit(hit);
