@@ -37,8 +37,9 @@ inline void RegisterCombatTypes() {
 struct CombatWorld {
     static constexpr float kFrame = 1.f / 60;
 
-    engine::World world;
+    // Outlives the world: components leave the bus when the world destroys them.
     Signals::GameSignals signals;
+    engine::World world;
     Player::PlayerHealthController* player = nullptr;
     engine::Camera* camera = nullptr;
     engine::GameObject* floor = nullptr;
