@@ -39,6 +39,8 @@
 #include "src/weapon/PlayerTapHit.h"
 #include "src/weapon/WeaponConfig.h"
 #include "src/weapon/WeaponSkinConfig.h"
+#include "src/weapon/projectile/ProjectileHandler.h"
+#include "src/weapon/projectile/StickyBomb.h"
 
 namespace Manager {
 namespace {
@@ -125,6 +127,9 @@ void LevelLifetimeScope::Configure(ContainerBuilder& builder) {
     builder.RegisterComponentInHierarchy<Weapon::PlayerTapHit>();
     builder.RegisterComponentInHierarchy<Manager::CurrencyManager>();
     builder.RegisterComponentInHierarchy<Weapon::PlayerGunController>().As<Weapon::IPlayerTapHitReceiver>();
+    builder.RegisterComponentInHierarchy<Projectile::ProjectileHandler>().As<Projectile::IProjectileHandler>();
+    // Ticking sticky bombs of an earlier scene are gone with it.
+    Projectile::StickyBomb::soundSourcesPresent = 0;
     RegisterAsset(builder, levelConfig, "levelConfig");
     RegisterAsset(builder, gameData, "gameData");
     RegisterAsset(builder, charmUnlockData, "charmUnlockData");

@@ -1,6 +1,7 @@
 #include "src/game/Install.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -35,11 +36,13 @@ namespace Game {
 
 void RegisterTypes(engine::TypeRegistry& r) {
     engine::RegisterUITypes(r);
-    // Level scenes are built of bodies, cameras, paths and meshes.
+    // The engine components level scenes and game templates are made of (bodies, cameras, paths,
+    // meshes, particles, sounds).
     engine::RegisterPhysicsTypes(r);
     engine::RegisterCameraTypes(r);
     engine::RegisterAnimTypes(r);
     engine::RegisterGraphicsTypes(r);
+    engine::RegisterAudioTypes(r);
     Manager::RegisterCoreTypes(r);
     UI::RegisterGameUiTypes(r);
     Manager::RegisterAdsTypes(r);

@@ -4,6 +4,7 @@
 #include "src/target/BaseEntity.h"
 #include "src/target/DamageableBodyPiece.h"
 #include "src/target/Enemy.h"
+#include "src/target/ParticleManager.h"
 
 namespace Target {
 
@@ -11,6 +12,7 @@ void RegisterTargetTypes(engine::TypeRegistry& registry) {
     registry.Add<BaseEntity>();
     registry.Add<DamageableBodyPiece>();
     registry.Add<Enemy>();
+    registry.Add<ParticleManager>();
 }
 
 }  // namespace Target

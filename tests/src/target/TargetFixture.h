@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "src/core/GameSignals.h"
+#include "src/player/PlayerHealthController.h"
 #include "src/target/DamageableBodyPiece.h"
 #include "src/target/Enemy.h"
 
@@ -14,6 +15,7 @@ namespace targettest {
 struct EnemyRig {
     engine::World world;
     Signals::GameSignals signals;
+    Player::PlayerHealthController* player = nullptr;
     Target::Enemy* enemy = nullptr;
     Target::DamageableBodyPiece* body = nullptr;
     Target::DamageableBodyPiece* head = nullptr;
@@ -21,6 +23,7 @@ struct EnemyRig {
     std::vector<std::string> heard;
 
     explicit EnemyRig(int maxHealth = 100, float headMultiplier = 2) {
+        player = &world.CreateGameObject("Player").AddComponent<Player::PlayerHealthController>();
         auto& root = world.CreateGameObject("Raptor");
         root.SetActive(false);  // Awake once the template values are in, as content does
         enemy = &root.AddComponent<Target::Enemy>();
@@ -29,7 +32,7 @@ struct EnemyRig {
         head = &world.CreateGameObject("Head", &root.transform()).AddComponent<Target::DamageableBodyPiece>();
         head->bodyPiece = Target::BodyPiece::HEAD;
         head->damageMultiplier = headMultiplier;
-        enemy->Init(signals);
+        enemy->Init(signals, *player);
         root.SetActive(true);
         bullet = &world.CreateGameObject("Bullet");
         bullet->transform().SetPosition({1, 2, 3});
