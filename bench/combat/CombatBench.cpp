@@ -44,8 +44,9 @@ struct Arena {
     engine::Transform* stagePoint = nullptr;
     long frame = 0;
     bool combat = false;
+    bool fire = false;
 
-    explicit Arena(bool withCombat) : combat(withCombat) {
+    Arena(bool withEnemies, bool withFire) : combat(withEnemies || withFire), fire(withFire) {
         auto& r = engine::TypeRegistry::Global();
         engine::RegisterPhysicsTypes(r);
         engine::RegisterGraphicsTypes(r);
@@ -95,6 +96,7 @@ struct Arena {
         go.SetActive(true);
         if (!combat) return;
         handler->WarmUp(Projectile::ProjectileKey::GUN, 0.02f, 1, Projectile::ProjectileKey::NONE);  // 300
+        if (!withEnemies) return;
 
         const engine::PrefabRef raptor = engine::Assets::GetPrefab("enemies/Raptor");
         for (int i = 0; i < 32; ++i) {
@@ -108,7 +110,7 @@ struct Arena {
     }
 
     void Frame() {
-        if (combat) {
+        if (fire) {
             // 40 bullets a second into the distance (5 s each) and 20 a second into the pack.
             Projectile::ProjectileArgs args;
             args.projectileKey = Projectile::ProjectileKey::GUN;
@@ -125,9 +127,9 @@ struct Arena {
     }
 };
 
-void Measure(benchmark::State& state, bool combat) {
+void Measure(benchmark::State& state, bool enemies, bool fire) {
     engine::Debug::SetConsoleEnabled(false);
-    Arena arena(combat);
+    Arena arena(enemies, fire);
     for (int i = 0; i < 600; ++i) arena.Frame();  // every pool, buffer and tween slot in use once
     benchsupport::AllocationScope allocations;
     for (auto _ : state) arena.Frame();
@@ -138,10 +140,18 @@ void Measure(benchmark::State& state, bool combat) {
     engine::Debug::SetConsoleEnabled(true);
 }
 
-void BM_ArenaFrame(benchmark::State& state) { Measure(state, false); }
+void BM_ArenaFrame(benchmark::State& state) { Measure(state, false, false); }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CombatFrame32Enemies200Projectiles(benchmark::State& state) { Measure(state, true); }
+// The enemies walking and biting, nobody shooting.
+void BM_Frame32EnemiesNoFire(benchmark::State& state) { Measure(state, true, false); }
+BENCHMARK(BM_Frame32EnemiesNoFire)->Unit(benchmark::kMillisecond);
+
+// The bullets into an empty arena.
+void BM_Frame200ProjectilesNoEnemies(benchmark::State& state) { Measure(state, false, true); }
+BENCHMARK(BM_Frame200ProjectilesNoEnemies)->Unit(benchmark::kMillisecond);
+
+void BM_CombatFrame32Enemies200Projectiles(benchmark::State& state) { Measure(state, true, true); }
 BENCHMARK(BM_CombatFrame32Enemies200Projectiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -161,6 +171,9 @@ int main(int argc, char** argv) {
     const char* combat = "BM_CombatFrame32Enemies200Projectiles";
     if (reporter.ns.count(combat) && reporter.ns.count("BM_ArenaFrame") && reporter.ns["BM_ArenaFrame"] > 0) {
         std::printf("ratio %s / BM_ArenaFrame = %.2f\n", combat, reporter.ns[combat] / reporter.ns["BM_ArenaFrame"]);
+        if (reporter.ns.count("BM_Frame32EnemiesNoFire") && reporter.ns["BM_Frame32EnemiesNoFire"] > 0)
+            std::printf("ratio %s / BM_Frame32EnemiesNoFire = %.2f\n", combat,
+                        reporter.ns[combat] / reporter.ns["BM_Frame32EnemiesNoFire"]);
         const double ms = reporter.ns[combat] / 1e6;
         std::printf("combat frame = %.3f ms (goal 1.67 ms, %.0f%% of a 16.67 ms frame)\n", ms, ms / 16.667 * 100);
     }

@@ -943,7 +943,7 @@ void PhysicsSystem::SyncRigid(BodyRecord& r) {
         const glm::vec3 scale = ct.lossyScale();
         const detail::WorldShape ws =
             detail::MakeWorldShape(c->_link.shape, ct.position(), ct.rotation(), scale);
-        if (scale != c->_link.scale ||
+        if (!NearlyEqual(scale, c->_link.scale) ||
             !NearlyEqual(bodyInverse * (ws.center - bodyPosition), c->_link.localPosition) ||
             !NearlyEqual(glm::normalize(bodyInverse * ws.rotation), c->_link.localRotation)) {
             reshape = true;

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/serial/PrefabRef.h"
 #include "engine/serial/TypeRegistry.h"
+#include "src/weapon/projectile/BaseProjectile.h"
 #include "src/weapon/projectile/IProjectileHandler.h"
 #include "src/weapon/projectile/ProjectileKey.h"
 
@@ -17,8 +18,6 @@ class GameObject;
 }
 
 namespace Projectile {
-
-class BaseProjectile;
 
 /// The level scene's projectile handler: spawns pooled clones of the template whose key the shot
 /// names, places them at the muzzles and fires them. A key without a template is reported once (by
