@@ -1,10 +1,9 @@
-// One frame of a combat stage, headless: 30 enemies walking to the player, the player carried along a
+// One frame of a combat stage, headless: 30 enemies walking to the player and biting, the player carried along a
 // move and the view turning to the enemies on screen, against the same frame with everything standing.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include <glm/geometric.hpp>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/RatioReport.h"
@@ -16,6 +15,7 @@
 #include "src/core/GameSignals.h"
 #include "src/movement/PlayerCameraController.h"
 #include "src/movement/PlayerPositionController.h"
+#include "src/player/PlayerHealthController.h"
 #include "src/target/Enemy.h"
 
 namespace {
@@ -23,25 +23,13 @@ namespace {
 constexpr int kEnemies = 30;
 constexpr float kFrame = 1.f / 60;
 
-// Stands in for the enemy's own walking: straight at the target, 1.5 units per second.
-struct Walker : engine::Component {
-    engine::Transform* target = nullptr;
-    void Update() override {
-        if (target == nullptr) return;
-        glm::vec3 to = target->position() - transform().position();
-        to.y = 0;
-        const float d = glm::length(to);
-        if (d > 2) transform().SetPosition(transform().position() + to / d * (1.5f * time().deltaTime));
-    }
-};
-
 struct Stage {
     Signals::GameSignals signals;
     engine::World world;
     Player::PlayerPositionController* mover = nullptr;
     Player::PlayerCameraController* view = nullptr;
     std::vector<Target::BaseEntity*> enemies;
-    std::vector<Walker*> walkers;
+    Player::PlayerHealthController* health = nullptr;
 
     Stage() {
         world.display.width = 1080;
@@ -56,6 +44,9 @@ struct Stage {
         player.layer = engine::Layer::Player;
         mover = &player.AddComponent<Player::PlayerPositionController>();
         mover->Init(signals);
+        // Enough health that the bites of a long run never end the fight.
+        health = &player.AddComponent<Player::PlayerHealthController>();
+        health->maxHealth = health->currentHealth = 1000000000;
         auto& root = world.CreateGameObject("ViewRoot", &player.transform());
         root.transform().SetLocalPosition({0, 1.6f, 0});
         auto& camera = world.CreateGameObject("MainCamera", &root.transform());
@@ -70,16 +61,15 @@ struct Stage {
             go.transform().SetPosition({float(i % 10) * 2 - 9, 0, 20 + float(i / 10) * 3});
             go.AddComponent<engine::CapsuleCollider>();
             auto& enemy = go.AddComponent<Target::Enemy>();
-            enemy.Init(signals);
+            enemy.Init(signals, *health);
             enemies.push_back(&enemy);
-            walkers.push_back(&go.AddComponent<Walker>());
         }
         world.RunFrame(kFrame);
         world.RunFrame(kFrame);
     }
 
     void Fight() {
-        for (Walker* w : walkers) w->target = &mover->transform();
+        for (Target::BaseEntity* e : enemies) e->MoveTo(&mover->transform());
         view->SetEntityFocusList(enemies);
     }
     // The player walks back and forth between two points while the enemies come.

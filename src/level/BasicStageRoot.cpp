@@ -12,7 +12,6 @@
 #include "src/currency/CurrencyManager.h"
 #include "src/level/EnemyMover.h"
 #include "src/movement/BasePlayerMovementController.h"
-#include "src/movement/EnemyBodyHooks.h"
 #include "src/movement/PlayerCameraController.h"
 #include "src/movement/PlayerPositionController.h"
 #include "src/player/PlayerHealthController.h"
@@ -86,7 +85,7 @@ std::vector<Target::BaseEntity*> BasicStageRoot::entities() const {
 
 void BasicStageRoot::SetEnemiesRagdoll(bool active) {
     for (Target::BaseEntity* e : entities())
-        if (auto* enemy = dynamic_cast<Target::Enemy*>(e)) Movement::EnemyBodyHooks::setRagdollActive(*enemy, active);
+        if (auto* enemy = dynamic_cast<Target::Enemy*>(e)) enemy->SetRagdollActive(active);
 }
 
 // Targets wait frozen until their stage comes.
@@ -103,7 +102,7 @@ void BasicStageRoot::ApplyDifficulty() {
         if (enemy == nullptr) continue;
         enemy->maxHealth = static_cast<int>(std::trunc(static_cast<float>(enemy->maxHealth) * health));
         enemy->currentHealth = enemy->maxHealth;
-        Movement::EnemyBodyHooks::scaleMoveSpeed(*enemy, speed);
+        enemy->moveSpeed *= speed;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/serial/Fields.h"
-#include "src/movement/EnemyBodyHooks.h"
 #include "src/target/Enemy.h"
 
 namespace Player {
@@ -89,7 +88,8 @@ glm::vec3 PlayerCameraController::EnemyLookDirection() {
     for (const auto& ref : _enemiesList) {
         Target::Enemy* enemy = ref.Get();
         if (!Alive(enemy)) continue;
-        const glm::vec3 root = Movement::EnemyBodyHooks::physicsRootPosition(*enemy);
+        const engine::Transform* body = enemy->physicsRoot();
+        const glm::vec3 root = body != nullptr ? body->position() : enemy->transform().position();
         const float x = camera != nullptr ? camera->WorldToViewportPoint(enemy->transform().position()).x : 0.5f;
         if (x >= 0 && x <= 1) {
             onScreen += root;

@@ -1,16 +1,13 @@
 #include "src/weapon/ProjectilePoolWarmUp.h"
 
-#include "src/weapon/projectile/IProjectileHandler.h"
+#include "src/weapon/projectile/ProjectileHandler.h"
 
 namespace Weapon {
 
 void RequestProjectilePoolWarmUp(Projectile::IProjectileHandler& handler, const ProjectileWarmUpRequest& request) {
-    // MERGE: connect to the projectile handler's pool warm-up once it lands:
-    //   static_cast<Projectile::ProjectileHandler&>(handler).WarmUp(request.normalKey, request.fireCooldown,
-    //       request.firstMuzzleProjectileCount, request.rocketKey);
-    // (or handler.WarmUp(...) if WarmUp joins IProjectileHandler).
-    (void)handler;
-    (void)request;
+    // Only the level scene's handler keeps a pool; a handler of another kind has nothing to warm.
+    if (auto* pooled = dynamic_cast<Projectile::ProjectileHandler*>(&handler))
+        pooled->WarmUp(request.normalKey, request.fireCooldown, request.firstMuzzleProjectileCount, request.rocketKey);
 }
 
 }  // namespace Weapon

@@ -153,14 +153,12 @@ void ProjectileHandler::WarmUp(ProjectileKey normalKey, float fireCooldown, int 
         auto* projectile = original != nullptr ? original->GetComponent<BaseProjectile>() : nullptr;
         if (projectile == nullptr) continue;
         if (projectile->key == normalKey && normalKey != ProjectileKey::NONE) {
-            if (!(fireCooldown > 0)) {
-                engine::Debug::LogError("ProjectileHandler: cannot warm the pool for a fire cooldown of " +
-                                        std::to_string(fireCooldown));
-            } else {
-                const double wanted = std::trunc(6.0 / fireCooldown * firstMuzzleProjectileCount);
-                const int count = wanted > kMaxWarmCount ? kMaxWarmCount : wanted < 0 ? 0 : int(wanted);
-                GameObjectPool::GeneratePool(*original, count);
-            }
+            // A weapon without a fire cooldown is paced by a gate of its own (the bow's draw): warm it for
+            // one shot a second.
+            const double interval = fireCooldown > 0 ? fireCooldown : 1.0;
+            const double wanted = std::trunc(6.0 / interval * firstMuzzleProjectileCount);
+            const int count = wanted > kMaxWarmCount ? kMaxWarmCount : wanted < 0 ? 0 : int(wanted);
+            GameObjectPool::GeneratePool(*original, count);
         }
         if (projectile->key == rocketKey && rocketKey != ProjectileKey::NONE) GameObjectPool::GeneratePool(*original, 4);
     }

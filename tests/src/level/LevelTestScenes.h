@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,20 +23,21 @@ inline std::vector<std::string> FlowEvents(const flowtest::TraceLog& trace, std:
     return out;
 }
 
-/// A level scene like Level_01 whose root holds `stages` combat stages without moves or targets and the
-/// given extra fields on the LevelRoot component.
+/// The test level scene with its root holding `stages` stages of the given types (no moves, no targets)
+/// and the given extra fields on the LevelRoot component (written as `, "name": value`).
 inline std::string StagesScene(const std::vector<std::string>& stageTypes, const std::string& rootFields = "") {
-    std::string text = testsupport::ReadFile(testsupport::ContentDir() / "scenes/Level_01.json");
-    std::string list;
-    for (std::size_t i = 0; i < stageTypes.size(); ++i) {
-        if (i > 0) list += ",\n";
-        list += R"({"name": "Stage)" + std::to_string(i) + R"(", "components": [{"type": ")" + stageTypes[i] + R"("}]})";
+    auto scene = nlohmann::json::parse(testsupport::ReadFile(testsupport::ContentDir() / "scenes/TestLevel.json"));
+    for (auto& root : scene["roots"]) {
+        if (root["name"] != "LevelRoot") continue;
+        auto component = nlohmann::json::parse("{\"type\": \"LevelRoot\", \"spawnPosition\": \"@LevelRoot/SpawnPoint\"" +
+                                               rootFields + "}");
+        root["components"] = nlohmann::json::array({component});
+        auto children = nlohmann::json::array({{{"name", "SpawnPoint"}}});
+        for (std::size_t i = 0; i < stageTypes.size(); ++i)
+            children.push_back({{"name", "Stage" + std::to_string(i)}, {"components", {{{"type", stageTypes[i]}}}}});
+        root["children"] = children;
     }
-    const std::string oldStage = R"({"name": "Stage0", "components": [{"type": "BasicStageRoot"}]})";
-    text.replace(text.find(oldStage), oldStage.size(), list);
-    const std::string oldRoot = R"({"type": "LevelRoot"})";
-    text.replace(text.find(oldRoot), oldRoot.size(), R"({"type": "LevelRoot")" + rootFields + "}");
-    return text;
+    return scene.dump();
 }
 
 inline std::string EmptyStagesScene(int stages, const std::string& rootFields = "") {

@@ -149,9 +149,9 @@ TEST_F(Handler, WarmUpGeneratesSixSecondsOfFireAndFourRockets) {
     EXPECT_EQ(pool->IdleCount(*handler->TemplateFor(ProjectileKey::GUN)), 24u);  // trunc(6 / 0.5 × 2)
     EXPECT_EQ(pool->IdleCount(*handler->TemplateFor(ProjectileKey::ROCKET)), 4u);
     EXPECT_EQ(pool->IdleCount(*handler->TemplateFor(ProjectileKey::STICKY_BOMB)), 0u);
-    LogCapture log;
+    // No cooldown (the bow, paced by its draw): one shot a second.
     handler->WarmUp(ProjectileKey::GUN, 0, 2, ProjectileKey::NONE);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot warm the pool"));
+    EXPECT_EQ(pool->IdleCount(*handler->TemplateFor(ProjectileKey::GUN)), 24u + 12u);
 }
 
 TEST_F(Handler, SteadyFireRecyclesTheWarmedBulletsAndLeaksNothing) {
