@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "tools/level-proof/ProbeServer.h"
 #include "app/Autoplay.h"
 #include "app/GameRunner.h"
 #include "engine/core/Debug.h"
@@ -162,6 +163,12 @@ SceneResult ProofRunner::RunScene(const CatalogueEntry& entry) {
     options.contentDir = _options.contentDir;
     options.dataDir = (folder.path / "data").string();
     options.sdkSettingsFile = (folder.path / "sdk.json").string();
+    const ProbeServer probe;
+    options.probeUrl = probe.Url();
+    if (options.probeUrl.empty()) {
+        result.error = "the local connectivity probe could not start";
+        return result;
+    }
     if (!WriteSdkSettings(_contentDir, options.sdkSettingsFile, result.error)) return result;
     if (!WriteSave(entry, options.dataDir, result.error)) return result;
 

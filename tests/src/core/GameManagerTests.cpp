@@ -59,8 +59,9 @@ TEST_F(GameManagerTest, OnlyTheFirstPressStartsTheLevel) {
     LoadLevel();
     const std::size_t from = trace.lines.size();
     Tap();
+    // The press that starts the level is also the first shot.
     EXPECT_EQ(trace.Events(from),
-              (std::vector<std::string>{"OnFireRequestDown", "OnPlayerTapPlay", "StartLevel", "OnStageStarted",
+              (std::vector<std::string>{"OnPlayerWeaponFired", "OnFireRequestDown", "OnPlayerTapPlay", "StartLevel", "OnStageStarted",
                                         "OnLevelStarted", "OnFireRequestHolding", "OnFireRequestUp"}));
     EXPECT_TRUE(levelRoot().hasLevelStarted());
     EXPECT_EQ(trace.Panels(from),
