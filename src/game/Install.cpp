@@ -16,6 +16,7 @@
 #include "src/core/FlowTypes.h"
 #include "src/currency/CurrencyManager.h"
 #include "src/fortune/FortuneWheelMechanic.h"
+#include "src/hud/HudTypes.h"
 #include "src/level/LevelTypes.h"
 #include "src/levelend/LevelEndTypes.h"
 #include "src/loot/LootTypes.h"
@@ -50,6 +51,7 @@ void RegisterTypes(engine::TypeRegistry& r) {
     Manager::RegisterFlowTypes(r);
     Player::RegisterPlayerTypes(r);
     UI::RegisterLevelEndTypes(r);
+    UI::RegisterHudTypes(r);
     Target::RegisterTargetTypes(r);
     Target::RegisterLootTypes(r);
     Projectile::RegisterProjectileTypes(r);

@@ -108,7 +108,9 @@ def player_rig():
          "children": [{"name": "ViewRoot", "transform": {"position": [0, 1.6, 0]}, "children": [
              {"name": "ViewCamera", "components": [
                  {"type": "VirtualCamera", "priority": 10, "lens": {"fieldOfView": 60}}]},
-             {"name": "PlayerGunController", "transform": {"position": [0.32, -0.3, 0.6]}, "components": [
+             # Low on the right of a portrait view, small enough to leave the lane in sight.
+             {"name": "PlayerGunController", "transform": {"position": [0.11, -0.17, 0.42], "scale": [0.2, 0.2, 0.2]},
+              "components": [
                  {"type": "PlayerGunController", "pfGuns": ["prefab:weapons/" + g for g in GUNS],
                   "weaponRotationRoot": "@PlayerRoot/Player/ViewRoot/PlayerGunController/WeaponHolder"}],
               "children": [{"name": "WeaponHolder"}]}]}]},
