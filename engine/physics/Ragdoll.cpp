@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Debug.h"
@@ -27,11 +29,13 @@ glm::vec3 RotationVector(glm::quat q) {
     return v / s * (2.f * std::atan2(s, q.w));
 }
 
-// Moment of inertia of a body about a world axis (unit).
-float InertiaAbout(const Rigidbody& body, const glm::quat& rotation, const glm::vec3& axis) {
-    const glm::vec3 local = glm::inverse(rotation) * axis;
+// Inverse inertia tensor of a body in world axes: R * diag(1 / I) * R^T.
+glm::mat3 WorldInverseInertia(const Rigidbody& body, const glm::quat& rotation) {
     const glm::vec3 i = body.inertiaTensor();
-    return i.x * local.x * local.x + i.y * local.y * local.y + i.z * local.z * local.z;
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    glm::mat3 d(0.f);
+    for (int k = 0; k < 3; ++k) d[k][k] = i[k] > 0 ? 1 / i[k] : 0;
+    return r * d * glm::transpose(r);
 }
 
 Transform* FindBelow(Transform& from, std::string_view name, const Transform* skip) {
@@ -328,24 +332,22 @@ void Ragdoll::Drive(float dt) {
         const glm::quat wanted = parentRotation * (glm::inverse(parentTarget->rotation()) * targetRotation);
         const glm::vec3 theta = RotationVector(wanted * glm::inverse(rotation));
         const glm::vec3 relative = body->angularVelocity() - parentBody->angularVelocity();
-        glm::vec3 axis;
-        if (glm::length(theta) > 1e-6f) {
-            axis = glm::normalize(theta);
-        } else if (glm::length(relative) > 1e-6f) {
-            axis = glm::normalize(relative);
-        } else {
-            continue;
-        }
-        const float selfInertia = InertiaAbout(*body, rotation, axis);
-        const float parentInertia =
-            parentBody->isKinematic ? 0 : InertiaAbout(*parentBody, parentRotation, axis);
-        if (!(selfInertia > 0)) continue;
-        const float inertia = parentInertia > 0 ? 1 / (1 / selfInertia + 1 / parentInertia) : selfInertia;
-        // Implicit spring-damper: stable at any stiffness; equal and opposite, so momentum is kept.
-        const glm::vec3 next = (inertia * relative + dt * k * theta) / (inertia + dt * dt * k + dt * c);
-        const glm::vec3 impulse = inertia * (next - relative);
+        // How the relative turning rate answers an equal and opposite torque impulse, about every axis: a
+        // slender limb turns far more easily about its length than across it, so one scalar inertia for
+        // all three axes over-corrects the easy ones and the body spins up without bound.
+        glm::mat3 response = WorldInverseInertia(*body, rotation);
+        if (!parentBody->isKinematic) response += WorldInverseInertia(*parentBody, parentRotation);
+        // Implicit spring-damper: the torque uses the error and rate at the end of the step, so it is
+        // stable at any stiffness; equal and opposite, so momentum is kept.
+        //   next = relative + response * impulse,  impulse = dt * k * theta - (dt^2 * k + dt * c) * next
+        const float stiff = dt * dt * k + dt * c;
+        const glm::mat3 system = glm::mat3(1.f) + stiff * response;
+        if (!(std::abs(glm::determinant(system)) > 1e-12f)) continue;
+        const glm::vec3 next = glm::inverse(system) * (relative + response * (dt * k * theta));
+        const glm::vec3 impulse = dt * k * theta - stiff * next;
+        if (!std::isfinite(impulse.x) || !std::isfinite(impulse.y) || !std::isfinite(impulse.z)) continue;
         body->AddTorque(impulse, ForceMode::Impulse);
-        if (parentInertia > 0) parentBody->AddTorque(-impulse, ForceMode::Impulse);
+        if (!parentBody->isKinematic) parentBody->AddTorque(-impulse, ForceMode::Impulse);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -383,7 +385,9 @@ void Enemy::OnDamageTaken(int damage, engine::GameObject* source, BodyPiece body
         _run.nextForceTime = unscaled + kForceGateSeconds;
         PushMuscles(p, _tempDisableFallAnim ? kOrganicHitForce : kHitForce);
     }
-    if (canFall && currentHealth > 0) StartRecovery();
+    // An enemy that cannot fall still goes limp when staggered enough; it gets its pose back the same way,
+    // or it would walk on with its body limp for good.
+    if (currentHealth > 0 && (canFall || (r != nullptr && r->pinWeight < 1))) StartRecovery();
 }
 
 void Enemy::PushMuscles(const glm::vec3& from, float force) {
@@ -419,12 +423,28 @@ void Enemy::SnapToFloor() {
     if (!engine::Physics::Raycast(world(), root->position() + glm::vec3(0, 2, 0), glm::vec3(0, -1, 0), hit, 10,
                                   1 << engine::Layer::Floor))
         return;
-    // The enemy stands up where its body lies.
+    // The enemy stands up where its body lies. The muscles hang below the enemy's object, so moving it
+    // would carry the whole body along: every muscle is put back where it lies (moving only the root
+    // tears the joints apart by the length of the move), and the body shifts as one onto the root's
+    // place above the new spot.
+    engine::Ragdoll* r = ragdoll.Get();
+    const auto& muscles = r->muscles();
+    std::vector<std::pair<glm::vec3, glm::quat>> poses;
+    poses.reserve(muscles.size());
+    for (std::size_t i = 0; i < muscles.size(); ++i) {
+        engine::Rigidbody* body = r->GetMuscleBody(int(i));
+        poses.emplace_back(body != nullptr ? body->transform().position() : glm::vec3(0),
+                           body != nullptr ? body->transform().rotation() : glm::quat(1, 0, 0, 0));
+    }
     const glm::vec3 bodyPosition = root->position();
     transform().SetPosition(hit.point);
     root->SetPosition(bodyPosition);
     const glm::vec3 local = root->localPosition();
     root->SetLocalPosition({0, local.y, 0});
+    const glm::vec3 shift = root->position() - bodyPosition;
+    for (std::size_t i = 0; i < muscles.size(); ++i)
+        if (engine::Rigidbody* body = r->GetMuscleBody(int(i)))
+            body->transform().SetPositionAndRotation(poses[i].first + shift, poses[i].second);
 }
 
 void Enemy::Stun() {

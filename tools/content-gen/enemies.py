@@ -4,6 +4,10 @@ each a small active ragdoll whose muscles carry the shootable colliders. Run fro
 import json, os
 
 OUT = "content/prefabs/enemies"
+# Every hit pushes each muscle with an impulse of 75 N s and a bullet its muscle with 100 more: the bodies
+# are heavier than life so that this staggers a creature by a couple of metres per second instead of
+# launching it (only these impulses and the joints see the masses; gravity does not).
+HEFT = 3
 
 def part(prim, pos, scale, color, rot=(0, 0, 0), emission=None, texture=None):
     m = {"color": color}
@@ -31,12 +35,16 @@ def sphere(center, radius):
     return {"type": "SphereCollider", "center": list(center), "radius": radius}
 
 def creature(name, entity, stats, hips_y, bones, muscles, extra_children=(), enemy_extra=None):
-    """bones: {muscle name: (position in rig space, parent muscle, mass, swing)}; Hips first."""
+    """bones: {muscle name: (position in rig space, parent muscle, mass, swing)}; Hips first.
+    Masses are those of real animals of the size times HEFT, about 40 kg a muscle (a hit pushes every
+    muscle, so a creature of many muscles must weigh more), and no limb is lighter than about a tenth of
+    the hips: each muscle takes the same impulse (and a struck one a bullet's more), which sends a light
+    limb off far faster than the joint to a heavy body can hold it."""
     desc = []
     hips = bones["Hips"][0]
     bone_children = []
     for mname, (pos, parent, mass, swing) in bones.items():
-        d = {"name": mname, "bone": "Hips" if mname == "Hips" else "Hips/" + mname, "mass": mass,
+        d = {"name": mname, "bone": "Hips" if mname == "Hips" else "Hips/" + mname, "mass": round(mass * HEFT, 2),
              "swing1Limit": swing, "swing2Limit": swing, "twistLimit": min(swing, 20)}
         if parent: d["parent"] = parent
         desc.append(d)
@@ -62,14 +70,15 @@ def creature(name, entity, stats, hips_y, bones, muscles, extra_children=(), ene
 
 def raptor(name, entity, stats, s=1.0, skin="#5E9A3A", dark="#2F5A22", belly="#C9D98E", spikes=None):
     hy = 1.0 * s
+    w = round(s ** 3, 2)  # masses grow with the volume
     bones = {
-        "Hips": ((0, hy, 0), None, 12, 20),
-        "Head": ((0, hy + 0.45 * s, 0.75 * s), "Hips", 3, 25),
-        "Tail": ((0, hy + 0.05 * s, -0.55 * s), "Hips", 3, 25),
-        "LegL": ((0.24 * s, hy - 0.05 * s, -0.1 * s), "Hips", 3, 35),
-        "LegR": ((-0.24 * s, hy - 0.05 * s, -0.1 * s), "Hips", 3, 35),
-        "ArmL": ((0.2 * s, hy + 0.05 * s, 0.45 * s), "Hips", 1, 35),
-        "ArmR": ((-0.2 * s, hy + 0.05 * s, 0.45 * s), "Hips", 1, 35),
+        "Hips": ((0, hy, 0), None, 45 * w, 20),
+        "Head": ((0, hy + 0.45 * s, 0.75 * s), "Hips", 10 * w, 25),
+        "Tail": ((0, hy + 0.05 * s, -0.55 * s), "Hips", 10 * w, 25),
+        "LegL": ((0.24 * s, hy - 0.05 * s, -0.1 * s), "Hips", 10 * w, 35),
+        "LegR": ((-0.24 * s, hy - 0.05 * s, -0.1 * s), "Hips", 10 * w, 35),
+        "ArmL": ((0.2 * s, hy + 0.05 * s, 0.45 * s), "Hips", 5 * w, 35),
+        "ArmR": ((-0.2 * s, hy + 0.05 * s, 0.45 * s), "Hips", 5 * w, 35),
     }
     body = [part("Sphere", (0, 0, 0), (0.62 * s, 0.62 * s, 1.25 * s), skin),
             part("Sphere", (0, -0.12 * s, 0.05 * s), (0.5 * s, 0.45 * s, 1.0 * s), belly),
@@ -108,13 +117,13 @@ def triceptor():
     hy = 0.85
     skin, dark, horn = "#8A6E4B", "#5C4630", "#F1E9D2"
     bones = {
-        "Hips": ((0, hy, 0), None, 25, 15),
-        "Head": ((0, hy + 0.05, 0.85), "Hips", 6, 20),
-        "Tail": ((0, hy + 0.05, -0.75), "Hips", 3, 25),
-        "LegL": ((0.38, hy - 0.2, 0.45), "Hips", 4, 30),
-        "LegR": ((-0.38, hy - 0.2, 0.45), "Hips", 4, 30),
-        "LegBL": ((0.4, hy - 0.2, -0.45), "Hips", 4, 30),
-        "LegBR": ((-0.4, hy - 0.2, -0.45), "Hips", 4, 30),
+        "Hips": ((0, hy, 0), None, 60, 15),
+        "Head": ((0, hy + 0.05, 0.85), "Hips", 15, 20),
+        "Tail": ((0, hy + 0.05, -0.75), "Hips", 10, 25),
+        "LegL": ((0.38, hy - 0.2, 0.45), "Hips", 10, 30),
+        "LegR": ((-0.38, hy - 0.2, 0.45), "Hips", 10, 30),
+        "LegBL": ((0.4, hy - 0.2, -0.45), "Hips", 10, 30),
+        "LegBR": ((-0.4, hy - 0.2, -0.45), "Hips", 10, 30),
     }
     body = [part("Sphere", (0, 0.05, 0), (1.0, 0.85, 1.7), skin),
             part("Sphere", (0, -0.15, 0), (0.85, 0.55, 1.4), "#B89B6E"),
@@ -147,13 +156,13 @@ def trex():
     hy = 1.05 * s
     skin, dark, belly = "#7A3B2A", "#3E1E15", "#C98E66"
     bones = {
-        "Hips": ((0, hy, 0), None, 60, 15),
-        "Head": ((0, hy + 0.55 * s, 0.8 * s), "Hips", 15, 20),
-        "Tail": ((0, hy + 0.05 * s, -0.6 * s), "Hips", 15, 20),
-        "LegL": ((0.32 * s, hy - 0.1 * s, -0.05 * s), "Hips", 15, 30),
-        "LegR": ((-0.32 * s, hy - 0.1 * s, -0.05 * s), "Hips", 15, 30),
-        "ArmL": ((0.25 * s, hy + 0.15 * s, 0.5 * s), "Hips", 1, 35),
-        "ArmR": ((-0.25 * s, hy + 0.15 * s, 0.5 * s), "Hips", 1, 35),
+        "Hips": ((0, hy, 0), None, 250, 15),
+        "Head": ((0, hy + 0.55 * s, 0.8 * s), "Hips", 50, 20),
+        "Tail": ((0, hy + 0.05 * s, -0.6 * s), "Hips", 50, 20),
+        "LegL": ((0.32 * s, hy - 0.1 * s, -0.05 * s), "Hips", 50, 30),
+        "LegR": ((-0.32 * s, hy - 0.1 * s, -0.05 * s), "Hips", 50, 30),
+        "ArmL": ((0.25 * s, hy + 0.15 * s, 0.5 * s), "Hips", 25, 35),
+        "ArmR": ((-0.25 * s, hy + 0.15 * s, 0.5 * s), "Hips", 25, 35),
     }
     body = [part("Sphere", (0, 0.05 * s, 0.05 * s), (0.85 * s, 0.95 * s, 1.45 * s), skin),
             part("Sphere", (0, -0.15 * s, 0.15 * s), (0.7 * s, 0.7 * s, 1.1 * s), belly),
@@ -192,12 +201,12 @@ def human():
     hy = 1.0
     camo, dark, skin = "#5B6B3A", "#3A4427", "#E0B48E"
     bones = {
-        "Hips": ((0, hy, 0), None, 15, 15),
-        "Head": ((0, hy + 0.62, 0), "Hips", 4, 30),
-        "LegL": ((0.13, hy - 0.05, 0), "Hips", 6, 35),
-        "LegR": ((-0.13, hy - 0.05, 0), "Hips", 6, 35),
-        "ArmL": ((0.3, hy + 0.5, 0), "Hips", 3, 40),
-        "ArmR": ((-0.3, hy + 0.5, 0), "Hips", 3, 40),
+        "Hips": ((0, hy, 0), None, 34, 15),
+        "Head": ((0, hy + 0.62, 0), "Hips", 6, 30),
+        "LegL": ((0.13, hy - 0.05, 0), "Hips", 11, 35),
+        "LegR": ((-0.13, hy - 0.05, 0), "Hips", 11, 35),
+        "ArmL": ((0.3, hy + 0.5, 0), "Hips", 9, 40),
+        "ArmR": ((-0.3, hy + 0.5, 0), "Hips", 9, 40),
     }
     body = [part("Box", (0, 0.28, 0), (0.48, 0.6, 0.28), camo, texture="noise"),
             part("Box", (0, 0.3, 0.15), (0.4, 0.36, 0.06), dark),
@@ -235,15 +244,15 @@ def mantis():
     hy = 0.9
     green, dark, light = "#7CC242", "#3F7A1E", "#C8F07A"
     bones = {
-        "Hips": ((0, hy, 0), None, 6, 20),
-        "Head": ((0, hy + 0.8, 0.35), "Hips", 1.5, 30),
-        "Tail": ((0, hy - 0.05, -0.2), "Hips", 2, 25),
-        "ArmL": ((0.12, hy + 0.55, 0.3), "Hips", 1, 40),
-        "ArmR": ((-0.12, hy + 0.55, 0.3), "Hips", 1, 40),
-        "LegL": ((0.15, hy, 0.05), "Hips", 1, 35),
-        "LegR": ((-0.15, hy, 0.05), "Hips", 1, 35),
-        "LegBL": ((0.15, hy - 0.05, -0.15), "Hips", 1, 35),
-        "LegBR": ((-0.15, hy - 0.05, -0.15), "Hips", 1, 35),
+        "Hips": ((0, hy, 0), None, 40, 20),
+        "Head": ((0, hy + 0.8, 0.35), "Hips", 10, 30),
+        "Tail": ((0, hy - 0.05, -0.2), "Hips", 12, 25),
+        "ArmL": ((0.12, hy + 0.55, 0.3), "Hips", 8, 40),
+        "ArmR": ((-0.12, hy + 0.55, 0.3), "Hips", 8, 40),
+        "LegL": ((0.15, hy, 0.05), "Hips", 8, 35),
+        "LegR": ((-0.15, hy, 0.05), "Hips", 8, 35),
+        "LegBL": ((0.15, hy - 0.05, -0.15), "Hips", 8, 35),
+        "LegBR": ((-0.15, hy - 0.05, -0.15), "Hips", 8, 35),
     }
     thorax = [part("Capsule", (0, 0.4, 0.18), (0.16, 0.45, 0.16), green, rot=(25, 0, 0)),
               part("Sphere", (0, 0.0, 0.0), (0.26, 0.24, 0.32), dark)]

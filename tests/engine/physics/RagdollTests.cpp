@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Ragdoll.h"
 #include "tests/engine/physics/PhysicsScene.h"
 #include "tests/support/LogCapture.h"
@@ -170,6 +171,51 @@ TEST(Ragdoll, UnpinnedActiveRagdollKeepsItsShapeWhileItFalls) {
     EXPECT_NEAR(fall, 9.81f * 0.6f * 0.6f / 2, 0.15f);
     // ... but its limbs keep their pose relative to one another.
     EXPECT_LT(WorstAngleFromPose(r), 8.f);
+}
+
+TEST(Ragdoll, StiffMuscleSpringsCalmASlenderLimbSpinningEveryWayAndNeverAddEnergy) {
+    // A thin limb turns far more easily about its length than across it: springs that treat every axis
+    // alike over-correct the easy one and spin the body up without bound.
+    for (const float spring : {70.f, 400.f}) {
+        SCOPED_TRACE(spring);
+        World world;
+        world.GetSystem<PhysicsSystem>().SetGravity({0, 0, 0});
+        GameObject& root = MakeObject(world, "Creature", {0, 5, 0});
+        Ragdoll& r = root.AddComponent<Ragdoll>();
+        MuscleDescription hips;
+        hips.name = hips.bone = "Hips";
+        hips.shape = MuscleShape::Box;
+        hips.size = {0.5f, 0.4f, 0.6f};
+        hips.mass = 12;
+        MuscleDescription limb;
+        limb.name = "Limb";
+        limb.bone = "Hips/Limb";
+        limb.parent = "Hips";
+        limb.radius = 0.03f;
+        limb.height = 0.8f;
+        limb.center = {0, -0.4f, 0};
+        limb.mass = 1;
+        limb.swing1Limit = limb.swing2Limit = 60;
+        limb.twistLimit = 90;
+        limb.restPosition = {0.3f, 0, 0};
+        r.description.muscles = {hips, limb};
+        r.createMissingBones = true;
+        r.pinWeight = 0;
+        r.muscleSpring = spring;
+        ASSERT_TRUE(r.Build());
+        Step(world);
+        const auto pivots = PivotsInParents(r);
+        r.GetMuscleBody(1)->SetAngularVelocity({4, 12, 0});  // across it and about its length
+        const float spinning = FastestMuscle(r, true);
+        float fastest = 0, worstGap = 0;
+        for (int i = 0; i < 150; ++i) {
+            Step(world);
+            fastest = std::max(fastest, FastestMuscle(r, true));
+            worstGap = std::max(worstGap, WorstPivotGap(r, pivots));
+        }
+        EXPECT_LE(fastest, 1.1f * spinning);
+        EXPECT_LT(worstGap, 0.1f);
+    }
 }
 
 TEST(Ragdoll, KinematicModeLaysTheMusclesOnTheMovingBones) {
