@@ -26,7 +26,7 @@
 namespace Autoplay {
 namespace {
 
-// Where a person looks for a target's head: the centre of the head piece's collider, else the entity.
+// Where a person looks for a target's head: the centre of the head piece's collider, else of its body.
 glm::vec3 HeadPoint(const Target::BaseEntity& entity) {
     for (const Target::DamageableBodyPiece* piece :
          entity.gameObject().GetComponentsInChildren<Target::DamageableBodyPiece>()) {
@@ -36,6 +36,9 @@ glm::vec3 HeadPoint(const Target::BaseEntity& entity) {
             return at.TransformPoint(collider->center);
         return at.position();
     }
+    // No head (a crate): the middle of its body, not the point it stands on.
+    if (const auto* collider = entity.gameObject().GetComponentInChildren<engine::Collider>())
+        return collider->transform().TransformPoint(collider->center);
     return entity.transform().position();
 }
 

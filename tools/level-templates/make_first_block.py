@@ -15,7 +15,8 @@ import random
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 SCENES = os.path.join(ROOT, "content", "scenes")
 
-# How far ahead of the stand point a stage's targets start, and how far apart stages are.
+# How far ahead of the stand point a stage's targets start, and how far apart stages are. The portrait
+# view shows about 0.27 units to each side per unit ahead: targets stand where the player can see them.
 STAGE_SPACING = 18.0
 
 # Money a target pays (the enemy templates' dropMoneyCount; the crate per hit and at the break).
@@ -40,19 +41,19 @@ LEVELS = [
         {"bend": 0.0, "targets": [enemy("Raptor", -2, 15), enemy("Human", 2, 16)]},
         {"bend": -1.5, "targets": [enemy("Raptor", -3, 16), enemy("Raptor", 3, 16), enemy("Human", 0, 19)]},
         {"bend": 1.5, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", 0, 19), enemy("Raptor", 3, 15),
-                                  enemy("MoneyCrate", 4.5, 9)]},
+                                  enemy("MoneyCrate", 2.2, 13)]},
     ]},
     {"scene": "Level_03", "stages": [
         {"bend": 0.0, "targets": [enemy("Human", -3, 15), enemy("Human", 0, 17), enemy("Human", 3, 15)]},
         {"bend": 2.0, "targets": [enemy("Raptor", -3, 15), enemy("Triceptor", 0, 18), enemy("Raptor", 3, 15)]},
         {"bend": -2.0, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17),
-                                   enemy("Raptor", -4, 14), enemy("Raptor", 4, 14), enemy("MoneyCrate", -4.5, 9)]},
+                                   enemy("Raptor", -3, 14), enemy("Raptor", 3, 14), enemy("MoneyCrate", -2.2, 13)]},
     ]},
     {"scene": "Level_04", "stages": [
         {"bend": 0.0, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", 0, 18), enemy("Raptor", 3, 15)]},
         {"bend": -1.5, "targets": [enemy("Mantis", -3, 16), enemy("Mantis", 3, 16), enemy("Human", 0, 18)]},
         {"bend": 1.5, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17),
-                                  enemy("Raptor", 0, 15), enemy("MoneyCrate", 4.5, 9)]},
+                                  enemy("Raptor", 0, 15), enemy("MoneyCrate", 2.2, 13)]},
         {"bend": 0.0, "targets": [enemy("TRex", 0, 20), enemy("Raptor", -3, 15), enemy("Raptor", 3, 15)]},
     ]},
     {"scene": "Level_05", "stages": [
@@ -60,27 +61,27 @@ LEVELS = [
                                   enemy("Mantis", 3, 16)]},
         {"bend": 2.0, "targets": [enemy("Human", -3, 15), enemy("Human", 0, 17), enemy("Human", 3, 15),
                                   enemy("Triceptor", 0, 20)]},
-        {"bend": -2.0, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17), enemy("Mantis", -4, 15),
-                                   enemy("Mantis", 4, 15), enemy("MoneyCrate", -4.5, 9)]},
+        {"bend": -2.0, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17), enemy("Mantis", -3, 15),
+                                   enemy("Mantis", 3, 15), enemy("MoneyCrate", -2.2, 13)]},
         {"bend": 0.0, "targets": [enemy("TRex", 0, 20), enemy("Triceptor", -3, 17), enemy("Raptor", -2, 14),
                                   enemy("Raptor", 2, 14)]},
     ]},
     {"scene": "Level_06_Boss", "boss": True, "stages": [
         {"bend": 0.0, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", 0, 18), enemy("Raptor", 3, 15)]},
-        {"bend": 1.5, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17), enemy("Mantis", -4, 15),
-                                  enemy("Mantis", 4, 15)]},
+        {"bend": 1.5, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17), enemy("Mantis", -3, 15),
+                                  enemy("Mantis", 3, 15)]},
         {"bend": 0.0, "targets": [enemy("Raptor_Boss", 0, 24, "Boss"), enemy("Raptor", -3, 16),
                                   enemy("Raptor", 3, 16)]},
         {"reward": True},
     ]},
     {"scene": "Level_07_Bonus", "stages": [
-        {"bend": 0.0, "targets": [enemy("MoneyCrate", -3, 9), enemy("MoneyCrate", 3, 9), enemy("MoneyCrate", 0, 13),
+        {"bend": 0.0, "targets": [enemy("MoneyCrate", -2.2, 13), enemy("MoneyCrate", 2.2, 13), enemy("MoneyCrate", 0.0, 17),
                                   enemy("Human", -2, 17), enemy("Human", 2, 17)]},
         {"bend": -1.5, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", -1, 18), enemy("Raptor", 1, 18),
-                                   enemy("Raptor", 3, 15), enemy("MoneyCrate", -4, 9), enemy("MoneyCrate", 4, 9)]},
+                                   enemy("Raptor", 3, 15), enemy("MoneyCrate", -2.2, 13), enemy("MoneyCrate", 2.2, 13)]},
         {"bend": 1.5, "targets": [enemy("Mantis", -3, 15), enemy("Mantis", 3, 15), enemy("Triceptor", -2, 18),
-                                  enemy("Triceptor", 2, 18), enemy("MoneyCrate", -4, 9), enemy("MoneyCrate", 0, 10),
-                                  enemy("MoneyCrate", 4, 9)]},
+                                  enemy("Triceptor", 2, 18), enemy("MoneyCrate", -2.2, 13), enemy("MoneyCrate", 0.0, 14),
+                                  enemy("MoneyCrate", 2.2, 13)]},
     ]},
 ]
 
