@@ -45,6 +45,31 @@ struct FirstLevelRun {
     }
 };
 
+// Taps where the first level's raptors come from: each stage's creatures walk straight at the player,
+// so each keeps its bearing on the screen (the first stage's two at a quarter and three quarters of the
+// width, the second's three at a fifth, the middle and four fifths), at head height. Every step is a
+// tap a frame long; the pistol fires once per tap.
+std::string TapsAtTheRaptors(double seconds) {
+    std::string steps;
+    const double xs[] = {0.25, 0.74, 0.25, 0.74, 0.19, 0.5, 0.81};
+    int i = 0;
+    for (double t = 0; t < seconds; t += 0.3, ++i) {
+        if (!steps.empty()) steps += ",";
+        steps += R"({"do": "tap", "point": [)" + std::to_string(xs[i % 7]) + R"(, 0.5], "after": 0.28})";
+    }
+    return steps;
+}
+
+TEST(FirstLevel, ScriptedTouchesWinItAndTheCounterIsSaved) {
+    FirstLevelRun level(R"({"do": "wait", "trace": "scene", "name": "Level_01", "timeout": 5},
+        {"do": "tap", "point": [0.5, 0.5], "after": 0.5},)" +
+                        TapsAtTheRaptors(60) + R"(, {"do": "quit"})");
+    ASSERT_EQ(level.code, 0);
+    EXPECT_EQ(level.Events({"OnPlayerTapPlay", "OnStageSucceed", "OnLevelSucceed"}),
+              (std::vector<std::string>{"OnPlayerTapPlay", "OnStageSucceed", "OnStageSucceed", "OnLevelSucceed"}));
+    EXPECT_EQ(level.SavedLevel(), 1);
+}
+
 TEST(FirstLevel, EnemiesThatReachThePlayerFailItAndTryAgainReloadsTheSameScene) {
     FirstLevelRun level(R"({"do": "wait", "trace": "scene", "name": "Level_01", "timeout": 5},
         {"do": "tap", "point": [0.95, 0.95], "after": 0.5},
