@@ -93,7 +93,9 @@ def renderer(parts):
 def flash(name="Flash"):
     return {"name": name, "components": [{
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.05, "emissionRate": 0,
-        "startLifetime": {"min": 0.04, "max": 0.08}, "startSpeed": {"min": 1, "max": 3},
+        "startLifetime": {"min": 0.04, "max": 0.08}, "startSpeed": {"min": 0.3, "max": 0.8},
+        # World-sized sparks: the weapon is held close to the eye, so a large one would fill the view.
+        "startSize": {"min": 0.03, "max": 0.07},
         "startColor": {"min": "#FFE27A", "max": "#FF9A2E"}, "bursts": [{"time": 0, "count": 8}],
         "shape": {"type": "Sphere", "radius": 0.03}, "maxParticles": 16}]}
 
@@ -309,11 +311,13 @@ def charge(w):
             {"name": "ChargeParticle", "components": [{
                 "type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1, "emissionRate": 30,
                 "startLifetime": {"min": 0.2, "max": 0.4}, "startSpeed": {"min": 0.1, "max": 0.4},
+                "startSize": {"min": 0.03, "max": 0.06},
                 "startColor": {"min": "#5FE3FF", "max": "#B57BFF"}, "shape": {"type": "Sphere", "radius": 0.1},
                 "maxParticles": 32}]},
             {"name": "PeakParticle", "components": [{
                 "type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1, "emissionRate": 40,
-                "startLifetime": {"min": 0.1, "max": 0.3}, "startSpeed": {"min": 0.5, "max": 1.5},
+                "startLifetime": {"min": 0.1, "max": 0.3}, "startSpeed": {"min": 0.2, "max": 0.6},
+                "startSize": {"min": 0.03, "max": 0.06},
                 "startColor": {"min": "#FFFFFF", "max": "#FFE27A"}, "shape": {"type": "Sphere", "radius": 0.15},
                 "maxParticles": 32}]}]},
         {"name": "Bars", "children": bars},
