@@ -19,8 +19,8 @@
 
 namespace {
 
-// The level measured; point it at the heaviest level of a block.
-constexpr const char* kLevelScene = "Level_01";
+// The level measured: the heaviest of the first block.
+constexpr const char* kLevelScene = "Level_05";  // the most creatures of the first block
 constexpr float kStep = 1.f / 60;
 
 // A data folder of its own for the run, so the bench never touches a player's saved game.
