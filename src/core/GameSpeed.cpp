@@ -58,10 +58,10 @@ void GameSpeed::HeadShotSlowMo() {
     if (s_headShotSlowMoCloseTime == 0) s_headShotSlowMoCloseTime = 1e-9;
 }
 
-void GameSpeed::HeadshotSlowMoTick() {
+void GameSpeed::HeadshotSlowMoTick(bool restoreSpeed) {
     if (s_headShotSlowMoCloseTime == 0 || Now() < s_headShotSlowMoCloseTime) return;
     s_headShotSlowMoCloseTime = 0;
-    NormalSpeed();
+    if (restoreSpeed) NormalSpeed();
 }
 
 void GameSpeed::NormalSpeed() {

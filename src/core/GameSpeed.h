@@ -28,7 +28,9 @@ public:
     static void UpgradePanelSpeed(bool isActive);
     /// Time scale 0.2 for 0.35 s of real time.
     static void HeadShotSlowMo();
-    static void HeadshotSlowMoTick();
+    /// Ends a head-shot slow motion whose time is up; `restoreSpeed` false leaves the time scale alone
+    /// (a full-screen advertisement froze the game meanwhile and restores it itself).
+    static void HeadshotSlowMoTick(bool restoreSpeed = true);
     /// Time scale 1 and the normal fixed step; raises nothing.
     static void NormalSpeed();
     static bool IsSlowMotion() { return s_headShotSlowMoCloseTime != 0; }

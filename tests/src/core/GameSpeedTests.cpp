@@ -108,6 +108,22 @@ TEST_F(GameSpeedTest, CheckerLeavesTheScaleToAVisibleAdvertisement) {
     EXPECT_FLOAT_EQ(scale(), 1.f) << "the first frame after the advertisement re-applies the scale";
 }
 
+TEST_F(GameSpeedTest, ASlowMotionEndingBehindAnAdvertisementLeavesTheGameFrozen) {
+    bool adVisible = false;
+    Manager::TimeScaleChecker::advertisementVisible = [&adVisible] { return adVisible; };
+    world.CreateGameObject("checker").AddComponent<Manager::TimeScaleChecker>();
+    world.RunFrame(0.016f);
+    GameSpeed::HeadShotSlowMo();  // the level's last kill was a head shot ...
+    adVisible = true;             // ... and the level-end interstitial shows at once
+    world.time.SetTimeScale(0);
+    for (int i = 0; i < 60; ++i) world.RunFrame(0.016f);
+    EXPECT_FALSE(GameSpeed::IsSlowMotion());
+    EXPECT_FLOAT_EQ(scale(), 0.f) << "the game stays frozen behind the advertisement";
+    adVisible = false;
+    for (int i = 0; i < 70; ++i) world.RunFrame(0.016f);
+    EXPECT_FLOAT_EQ(scale(), 1.f) << "the next check after it sets the game going";
+}
+
 TEST_F(GameSpeedTest, ChangesAreAnnounced) {
     int announced = 0;
     int owner = 0;
