@@ -12,6 +12,9 @@ LEVEL_GLOW = [[0, 0, 0], [0.02, 0.08, 0.02], [0.02, 0.05, 0.12], [0.15, 0.1, 0.0
 
 # Straight-flying kinds (bullets, pellets, orbs) take `error` as the sideways/upward share added to the
 # unit direction (0.012 is about 0.7 degrees); lobbed kinds take error.y as a landing jitter in units.
+# `offset` lifts the tap (pixels at 1920 high) before its ray is cast. A sticky bomb lands on the point the
+# ray found, so any lift puts it over the head that was tapped (a ray past the head finds nothing and the
+# bomb sails off to the point 100 units out): its launcher has none.
 # key: (projectile key, base damage, ratio, speed, error, splash, stats, counts, error min-max, magazines,
 #       launchers, body colour, body length, kind)
 WEAPONS = [
@@ -38,7 +41,7 @@ WEAPONS = [
          splash=2.5, stats=dict(fireCooldown=0.6, reloadTime=1.5, directionalKnockBack=[0, 0.03, -0.2],
                                 rotationalKnockBack=[-12, 0, 0]),
          counts=[1, 1, 2, 2], minmax=[[0.8, 1.2], [0.6, 1.0], [0.5, 0.8], [0.35, 0.6]], mags=[4, 5, 6, 8],
-         launchers=[0, 1, 1, 2], color="#8C3B2E", length=1.2, height=0.4, kind="launcher", aim=[12, 0.5], offset=[0, 60, 0]),
+         launchers=[0, 1, 1, 2], color="#8C3B2E", length=1.2, height=0.4, kind="launcher", aim=[12, 0.5], offset=[0, 0, 0]),
     dict(key="CHARGE_GUN", projectile="ENERGY_ORB_1", damage=60, ratio=0.0, speed=45, error=[0.006, 0.006], splash=1.5,
          stats=dict(fireCooldown=0.4, reloadTime=1.5, directionalKnockBack=[0, 0, -0.2], rotationalKnockBack=[-10, 0, 0]),
          counts=[1, 1, 1, 1], minmax=[[0.8, 1.1], [0.6, 0.9], [0.45, 0.7], [0.3, 0.5]], mags=[3, 4, 5, 6],

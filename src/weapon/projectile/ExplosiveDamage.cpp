@@ -70,7 +70,9 @@ int ExplosiveDamage::Apply(engine::World& world, const glm::vec3& origin, float 
         engine::Collider* collider = scratch.colliders[i];
         auto* target = collider->gameObject().GetComponent<Target::IDamageable>();
         if (target == nullptr || !target->isDamageableAlive() || target->shouldNotTakeExplosiveDamage()) continue;
-        const float distance = glm::distance(origin, collider->transform().position());
+        // Measured to the collider's shape, not its object: a body capsule whose object stands at the
+        // feet would otherwise be two units from a bomb stuck on the head above it.
+        const float distance = glm::distance(origin, collider->worldShape().center);
         const float falloff = 1 - distance / damageRadius * damageFallOffScale;
         // One entry per target (or per damageable object): the nearest piece wins, whatever the order
         // the query returned the pieces in.

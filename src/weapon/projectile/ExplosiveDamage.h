@@ -15,8 +15,8 @@ public:
     static constexpr int kMaxColliders = 64;
 
     /// Hits every live damageable whose collider overlaps the sphere, with fall-off
-    /// f = 1 − distance / damageRadius × damageFallOffScale (distance to the collider's object):
-    /// nothing for f ≤ 0, trunc(damageOnExplosion) for f > 1, else trunc(f × damageOnExplosion).
+    /// f = 1 − distance / damageRadius × damageFallOffScale (distance to the centre of the collider's
+    /// shape): nothing for f ≤ 0, trunc(damageOnExplosion) for f > 1, else trunc(f × damageOnExplosion).
     /// With `ignoreSameSources` each target (all its pieces share SourceObjectHash) is hit once, through
     /// its nearest piece; without it every damageable object is hit once. Pieces that refuse explosive
     /// damage (heads) are passed over. Returns the number of hits dealt. Allocates nothing after the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/Haptics.h"
@@ -73,6 +75,8 @@ void LobbedProjectile::FixedUpdate() {
             OnRayHit(hit);
             return;
         }
+    } else if (SweepToContact(current, next)) {
+        return;
     }
     transform().SetPosition(next);
     _prevPos = current;
@@ -83,6 +87,45 @@ void LobbedProjectile::FixedUpdate() {
     OnFlightStep(_currentMovementTime);
 }
 
+namespace {
+
+// What a contact kind can stick to: the layers its own collides with, less "Ignore Raycast", where the
+// projectiles themselves live (they meet each other through the physics contacts alone).
+int ContactLayers(engine::World& world, int layer) {
+    int mask = 0;
+    for (int other = 0; other < 32; ++other)
+        if (!engine::Physics::GetIgnoreLayerCollision(world, layer, other)) mask |= 1 << other;
+    return mask & engine::Physics::DefaultRaycastLayers;
+}
+
+}  // namespace
+
+bool LobbedProjectile::SweepToContact(const glm::vec3& from, const glm::vec3& to) {
+    engine::Collider* own = gameObject().GetComponent<engine::Collider>();
+    if (own == nullptr || !own->enabled() || own->isTrigger) return false;
+    const engine::detail::WorldShape shape = own->worldShape();
+    if (shape.kind != engine::detail::ShapeKind::Sphere) return false;
+    const glm::vec3 segment = to - from;
+    const float length = glm::length(segment);
+    if (!(length > 1e-6f)) return false;
+    const glm::vec3 direction = segment / length;
+    engine::RaycastHit hit;
+    const int layers = ContactLayers(world(), gameObject().layer);
+    if (!engine::Physics::SphereCast(world(), shape.center, shape.radius, direction, hit, length, layers,
+                                     engine::QueryTriggerInteraction::Ignore))
+        return false;
+    transform().SetPosition(from + direction * hit.distance);
+    const engine::ContactPoint point{hit.point, hit.normal, 0, own, hit.collider};
+    engine::Collision collision;
+    collision.collider = hit.collider;
+    collision.rigidbody = hit.rigidbody;
+    collision.gameObject = &hit.collider->gameObject();
+    collision.transform = &hit.collider->transform();
+    collision.contacts = std::span<const engine::ContactPoint>(&point, 1);
+    OnCollisionEnter(collision);
+    return _hasHit;
+}
+
 void LobbedProjectile::HitMeWithYourBestShot(const glm::vec3& point, float damageFallOffScale) {
     engine::Haptics::Pulse(engine::HapticStrength::Medium);
     ExplosiveDamage::Apply(world(), point, float(_currentArgs.damage()), _currentArgs.splashRadius,
@@ -90,7 +133,10 @@ void LobbedProjectile::HitMeWithYourBestShot(const glm::vec3& point, float damag
 }
 
 void LobbedProjectile::ReturnToPool() {
-    if (transform().parent() != nullptr && GameObjectPool::Instance() == nullptr) transform().SetParent(nullptr, true);
+    // Leave what it clung to keeping the world pose first: the pool files clones away keeping their local
+    // values, so the local scale that made up for a scaled target would become the clone's own scale (a
+    // bomb twice as big after every head it stuck to).
+    if (transform().parent() != nullptr) transform().SetParent(nullptr, true);
     GameObjectPool::Pool(&gameObject());
 }
 

@@ -56,6 +56,10 @@ protected:
     /// t after the step; true ends the flight (the kind did what it does then).
     virtual bool OnFlightStep(float t) = 0;
     virtual void OnMoved(const glm::vec3& previous, const glm::vec3& now);
+    /// Contact kinds: whatever the projectile's sphere would touch on the way from `from` to `to` is met
+    /// as a contact at the touching position (a step is longer than a head is wide). True when the kind
+    /// took the contact as its hit.
+    bool SweepToContact(const glm::vec3& from, const glm::vec3& to);
     /// Explodes with the shot's damage per projectile around `point` (each target once).
     void HitMeWithYourBestShot(const glm::vec3& point, float damageFallOffScale);
     void ReturnToPool();

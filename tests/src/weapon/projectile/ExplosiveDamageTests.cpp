@@ -61,6 +61,21 @@ TEST_F(Explosion, FallOffAtCentreHalfRadiusEdgeAndOutside) {
     EXPECT_EQ(Lost(outside), 0);
 }
 
+TEST_F(Explosion, FallOffIsMeasuredToTheColliderNotToItsObject) {
+    // A body whose object stands at its feet, with its collider raised to the chest, like an enemy's
+    // root capsule: a blast at the chest is a blast on the body.
+    auto& body = Entity("Body");
+    auto& go = world.CreateGameObject("BodyPiece", &body.transform());
+    go.transform().SetPosition({0, -1, 0});
+    auto& collider = go.AddComponent<engine::SphereCollider>();
+    collider.radius = 0.4f;
+    collider.center = {0, 1, 0};
+    go.AddComponent<Target::DamageableBodyPiece>();
+
+    EXPECT_EQ(Explode(100, 4, 1), 1);
+    EXPECT_EQ(Lost(body), 100);
+}
+
 TEST_F(Explosion, AWeakerFallOffReachesTheEdgeAndAStrongerOneStopsShort) {
     auto& edge = Entity("Edge");
     Piece(edge, 4);

@@ -212,6 +212,44 @@ TEST_F(Kinds, AStickyBombClingsTicksFasterWarnsAndExplodesOnce) {
     EXPECT_EQ(pool->IdleCount(*handler->TemplateFor(ProjectileKey::STICKY_BOMB)), 1u);
 }
 
+TEST_F(Kinds, AStickyBombThatStuckToAHalfSizeHeadComesBackFromThePoolAtItsOwnSize) {
+    // The size of an enemy's head piece: a unit sphere scaled by a half.
+    auto& target = Entity({{0, 1, 6}}, 1000000, 1);
+    target.transform().GetChild(0).SetLocalScale(glm::vec3(0.5f));
+    arena.Run(0.05f);
+    StickyBomb* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        auto* bomb = Fire<StickyBomb>(ProjectileKey::STICKY_BOMB, {0, 1, 0}, {0, 1, 6}, 1, 15, 3);
+        ASSERT_NE(bomb, nullptr);
+        if (first == nullptr) first = bomb;
+        EXPECT_EQ(bomb, first) << "the pool hands the same bomb out again";
+        EXPECT_NEAR(bomb->transform().lossyScale().x, 1, 1e-4f) << "round " << round;
+        for (int i = 0; i < 120 && !bomb->isArmed(); ++i) arena.world.RunFrame(1.f / 60);
+        ASSERT_TRUE(bomb->isArmed()) << "round " << round;
+        EXPECT_EQ(bomb->transform().parent(), &target.transform().GetChild(0));
+        arena.Run(4.2f);  // explodes after 3 s, goes back 1 s later
+        ASSERT_FALSE(bomb->gameObject().activeSelf());
+    }
+}
+
+TEST_F(Kinds, AStickyBombMeetsAHeadItWouldStepOverBetweenTwoPhysicsSteps) {
+    // 60 units a second over 6 units: t grows by 0.2 a physics step, so the bomb is sampled at t = 0.4
+    // and 0.6, each 0.6 from the top of the arc, and never there, where a head-sized target waits.
+    auto& target = Entity({{0, 3, 3}}, 1000, 0.25f);
+    arena.Run(0.05f);
+    auto* bomb = Fire<StickyBomb>(ProjectileKey::STICKY_BOMB, {0, 1, 0}, {0, 1, 6}, 100, 60, 3);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_FLOAT_EQ(bomb->amplitude(), 2);
+    for (int i = 0; i < 60 && !bomb->isArmed(); ++i) arena.world.RunFrame(1.f / 60);
+    ASSERT_TRUE(bomb->isArmed());
+    EXPECT_EQ(bomb->transform().parent(), &target.transform().GetChild(0));
+    // Stuck where it touched the target, not inside it.
+    EXPECT_NEAR(glm::distance(bomb->transform().position(), glm::vec3(0, 3, 3)), 0.25f + 0.15f, 0.02f);
+    arena.Run(3.1f);
+    EXPECT_EQ(bomb->explosions(), 1);
+    EXPECT_GT(Lost(target), 0);
+}
+
 TEST_F(Kinds, AStickyBombOnAPoppedBalloonGoesBackWithoutExploding) {
     auto& balloon = Entity({{0, 1, 6}}, 1, 1);
     balloon.transform().GetChild(0).gameObject().tag = "Balloon";
