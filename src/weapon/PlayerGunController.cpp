@@ -230,35 +230,35 @@ void PlayerGunController::FlipScale(WeaponAlignmentType type) {
 // ---- stances ----
 
 void PlayerGunController::UpgradeStance() {
-    _isCombatStance = false;
-    WeaponRoot* weapon = currentWeapon();
-    if (weapon != nullptr) {
-        weapon->ResetAnimation();
-        weapon->CancelFire();
-    }
-    engine::TweenSystem& tw = world().GetSystem<engine::TweenSystem>();
-    engine::Transform& holder = Holder();
-    tw.Kill(holder);
+    WeaponRoot* weapon = EnterStance(false);
     const glm::vec3 rotation = weapon != nullptr ? weapon->weaponUpgradeStanceRotation : glm::vec3(0);
     const glm::vec3 offset = weapon != nullptr ? weapon->weaponUpgradeStanceOffset : glm::vec3(0);
-    tw.LocalRotate(holder, glm::quat(glm::radians(rotation)), kStanceDuration).SetUpdate(true);
-    tw.LocalMove(holder, _weaponRotationRootAwakePosition + offset, kStanceDuration).SetUpdate(true);
+    MoveHolder(glm::quat(glm::radians(rotation)), _weaponRotationRootAwakePosition + offset);
     if (weapon != nullptr) weapon->OnEnterUpgradeStance();
 }
 
 void PlayerGunController::CombatStance() {
-    _isCombatStance = true;
+    WeaponRoot* weapon = EnterStance(true);
+    MoveHolder(glm::quat(1, 0, 0, 0), _weaponRotationRootAwakePosition);
+    if (weapon != nullptr) weapon->OnExitUpgradeStance();
+}
+
+WeaponRoot* PlayerGunController::EnterStance(bool combat) {
+    _isCombatStance = combat;
     WeaponRoot* weapon = currentWeapon();
     if (weapon != nullptr) {
         weapon->ResetAnimation();
         weapon->CancelFire();
     }
+    return weapon;
+}
+
+void PlayerGunController::MoveHolder(const glm::quat& rotation, const glm::vec3& position) {
     engine::TweenSystem& tw = world().GetSystem<engine::TweenSystem>();
     engine::Transform& holder = Holder();
     tw.Kill(holder);
-    tw.LocalRotate(holder, glm::quat(1, 0, 0, 0), kStanceDuration).SetUpdate(true);
-    tw.LocalMove(holder, _weaponRotationRootAwakePosition, kStanceDuration).SetUpdate(true);
-    if (weapon != nullptr) weapon->OnExitUpgradeStance();
+    tw.LocalRotate(holder, rotation, kStanceDuration).SetUpdate(true);
+    tw.LocalMove(holder, position, kStanceDuration).SetUpdate(true);
 }
 
 void PlayerGunController::HandlePlayerStoppedMoving() { _isPlayerMoving = false; }

@@ -129,6 +129,10 @@ public:
     void HandleShouldUseSkinChanged() { UpdateWeaponSkin(); }
 
 private:
+    /// Sets the stance and stops the weapon's animation and fire; the weapon in hand, if any.
+    WeaponRoot* EnterStance(bool combat);
+    /// Tweens the holder to a local pose on real time (stances change while the game is slowed).
+    void MoveHolder(const glm::quat& rotation, const glm::vec3& position);
     engine::Transform& Holder() const;
     glm::quat LookRotationTo(const glm::vec3& point) const;
     void Subscribe();
