@@ -20,7 +20,8 @@ Animator::Animator(const Animator& other)
       controller(other.controller),
       speed(other.speed),
       unscaledTime(other.unscaledTime),
-      keepStateOnDisable(other.keepStateOnDisable) {}
+      keepStateOnDisable(other.keepStateOnDisable),
+      warnOnMissingBones(other.warnOnMissingBones) {}
 
 void Animator::Awake() { EnsureBound(); }
 
@@ -64,8 +65,9 @@ void Animator::Bind() {
             if (index < 0) {
                 Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
                 if (target == nullptr) {
-                    Debug::LogWarning("Animator on '" + gameObject().name + "': clip '" + state.clip->name +
-                                      "' animates '" + curve.path + "', which is not below the object");
+                    if (warnOnMissingBones)
+                        Debug::LogWarning("Animator on '" + gameObject().name + "': clip '" + state.clip->name +
+                                          "' animates '" + curve.path + "', which is not below the object");
                 } else {
                     Binding& b = _bindings.emplace_back();
                     b.target = target;

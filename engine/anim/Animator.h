@@ -44,6 +44,9 @@ public:
     /// Advances on real time (plays at full speed while the game is slowed or paused).
     bool unscaledTime = false;
     bool keepStateOnDisable = false;
+    /// Off for a controller shared by rigs that differ: a curve whose bone a rig lacks is skipped
+    /// silently (a two-legged creature has no hind legs to swing).
+    bool warnOnMissingBones = true;
 
     Animator() = default;
     /// Copies the settings; the copy binds its own transforms and starts from the default state.

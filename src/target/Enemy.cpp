@@ -164,7 +164,10 @@ void Enemy::Awake() {
         engine::GameObject& host = ragdoll ? ragdoll->gameObject() : gameObject();
         anim = &host.AddComponent<engine::Animator>();
     }
-    if (!anim->controller) anim->controller = SharedController();
+    if (!anim->controller) {
+        anim->controller = SharedController();
+        anim->warnOnMissingBones = false;  // one controller for two-, four- and six-legged rigs
+    }
     _run.animator = anim;
     CollectRenderers();
 }

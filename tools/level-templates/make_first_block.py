@@ -66,10 +66,13 @@ LEVELS = [
         {"bend": 0.0, "targets": [enemy("TRex", 0, 20), enemy("Triceptor", -3, 17), enemy("Raptor", -2, 14),
                                   enemy("Raptor", 2, 14)]},
     ]},
+    # Six stages: long enough for the mid-level advertisement after the third.
     {"scene": "Level_06_Boss", "boss": True, "stages": [
         {"bend": 0.0, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", 0, 18), enemy("Raptor", 3, 15)]},
         {"bend": 1.5, "targets": [enemy("Triceptor", -2.5, 17), enemy("Triceptor", 2.5, 17), enemy("Mantis", -3, 15),
                                   enemy("Mantis", 3, 15)]},
+        {"bend": -1.5, "targets": [enemy("Human", -2.5, 15), enemy("Human", 2.5, 15), enemy("MoneyCrate", 0.0, 13)]},
+        {"bend": 1.0, "targets": [enemy("Raptor", -3, 15), enemy("Raptor", 3, 17)]},
         {"bend": 0.0, "targets": [enemy("Raptor_Boss", 0, 24, "Boss"), enemy("Raptor", -3, 16),
                                   enemy("Raptor", 3, 16)]},
         {"reward": True},
