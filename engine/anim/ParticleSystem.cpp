@@ -52,8 +52,14 @@ glm::mat4 ParticleSystem::particleToWorldMatrix() const {
     return simulationSpace == SimulationSpace::Local ? transform().localToWorldMatrix() : glm::mat4(1);
 }
 
+void ParticleSystem::OnAfterLoad() {
+    _run.capacity = std::size_t(std::max(maxParticles, 0));
+    _run.burstCycles.resize(bursts.size());
+}
+
 void ParticleSystem::Reserve() {
     const std::size_t wanted = std::size_t(std::max(maxParticles, 0));
+    _run.capacity = wanted;
     if (_run.particles.capacity() < wanted) _run.particles.reserve(wanted);
     if (_run.burstCycles.size() != bursts.size()) _run.burstCycles.resize(bursts.size());
 }

@@ -96,15 +96,22 @@ public:
     glm::mat4 particleToWorldMatrix() const;
 
     void Awake() override;
+    void OnAfterLoad();
     void OnEnable() override;
     void LateUpdate() override;
 
 private:
-    // Runtime state; copies (Instantiate) start fresh.
+    // Runtime state; copies (Instantiate) start fresh, with their particle buffer already reserved, so a
+    // pooled effect allocates nothing when it first plays in the middle of a fight.
     struct Runtime {
         Runtime() = default;
-        Runtime(const Runtime&) {}
+        Runtime(const Runtime& other) : capacity(other.capacity) {
+            particles.reserve(capacity);
+            burstCycles.resize(other.burstCycles.size());
+        }
         Runtime& operator=(const Runtime&) { return *this; }
+        /// Particles a copy reserves (the authored maximum, known once loaded).
+        std::size_t capacity = 0;
         std::vector<Particle> particles;
         std::vector<int> burstCycles;
         Random random;

@@ -8,6 +8,7 @@
 #include "engine/serial/Assets.h"
 #include "engine/serial/ObjectWriter.h"
 #include "engine/serial/TypeRegistry.h"
+#include "tests/engine/anim/AllocationCount.h"
 
 using namespace engine;
 
@@ -100,4 +101,25 @@ TEST(AnimContent, BadCurvesAreReportedWithTheirKey) {
         const std::string expected = std::string("prefabs/test/anim.json:") + c.error;
         EXPECT_EQ(loaded.errors.front().Text().rfind(expected, 0), 0u) << JoinErrors(loaded.errors);
     }
+}
+
+TEST(AnimContent, ACopiedEffectPlaysItsFirstBurstWithoutAllocating) {
+    // A pooled hit effect is a copy made when the pool warms; its first play comes mid-fight.
+    auto loaded = Load(R"({
+        "name": "Hit",
+        "components": [
+            {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "emissionRate": 0, "maxParticles": 48,
+             "startLifetime": {"min": 0.2, "max": 0.3}, "bursts": [{"time": 0, "count": 40}]}]})");
+    ASSERT_TRUE(loaded.ok()) << JoinErrors(loaded.errors);
+    World world;
+    GameObject* hit = loaded.value.Instantiate(world);
+    ASSERT_NE(hit, nullptr);
+    auto* effect = hit->GetComponent<ParticleSystem>();
+    world.RunFrame(1.f / 60);
+
+    const std::uint64_t before = testsupport::AllocationCount();
+    effect->Play();
+    world.RunFrame(1.f / 60);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    EXPECT_EQ(effect->particleCount(), 40);
 }
