@@ -3,12 +3,10 @@
 // Reports the frame cost and the heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/RatioReport.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -157,26 +155,9 @@ BENCHMARK(BM_CombatFrame32Enemies200Projectiles)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs)
-                ns[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1);
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* combat = "BM_CombatFrame32Enemies200Projectiles";
-    if (reporter.ns.count(combat) && reporter.ns.count("BM_ArenaFrame") && reporter.ns["BM_ArenaFrame"] > 0) {
-        std::printf("ratio %s / BM_ArenaFrame = %.2f\n", combat, reporter.ns[combat] / reporter.ns["BM_ArenaFrame"]);
-        if (reporter.ns.count("BM_Frame32EnemiesNoFire") && reporter.ns["BM_Frame32EnemiesNoFire"] > 0)
-            std::printf("ratio %s / BM_Frame32EnemiesNoFire = %.2f\n", combat,
-                        reporter.ns[combat] / reporter.ns["BM_Frame32EnemiesNoFire"]);
-        const double ms = reporter.ns[combat] / 1e6;
-        std::printf("combat frame = %.3f ms (goal 1.67 ms, %.0f%% of a 16.67 ms frame)\n", ms, ms / 16.667 * 100);
-    }
-    benchmark::Shutdown();
-    return 0;
+    // The combat frame's goal is 1.67 ms, a tenth of a 60 Hz frame: its time is in the table.
+    return benchsupport::RunAndPrintRatios(argc, argv, {
+        {"BM_CombatFrame32Enemies200Projectiles", "BM_ArenaFrame"},
+        {"BM_CombatFrame32Enemies200Projectiles", "BM_Frame32EnemiesNoFire"},
+    });
 }
