@@ -42,14 +42,33 @@ std::string HudReadout::Current() const {
     return {};
 }
 
+std::array<int, 3> HudReadout::State() const {
+    if (_gameData == nullptr) return {-1, -1, -1};
+    switch (value) {
+        case HudValue::MONEY:
+            return {_gameData->currency, 0, 0};
+        case HudValue::STARS:
+            return {_gameData->currencyStar, 0, 0};
+        case HudValue::LEVEL:
+            return {_gameData->currentLevel, 0, 0};
+        case HudValue::AMMO: {
+            const Weapon::WeaponRoot* weapon = _guns != nullptr ? _guns->currentWeapon() : nullptr;
+            if (weapon == nullptr) return {-1, -1, -1};
+            return {weapon->ammoCount(), weapon->weaponStats.magazineCapacity(), weapon->isReloading() ? 1 : 0};
+        }
+    }
+    return {-1, -1, -1};
+}
+
 void HudReadout::Update() {
     engine::Text* label = text.Get();
     if (label == nullptr) label = gameObject().GetComponent<engine::Text>();
     if (label == nullptr) return;
-    std::string now = Current();
-    if (now == _shown) return;
-    _shown = std::move(now);
-    label->SetText(_shown);
+    const std::array<int, 3> now = State();
+    if (_hasShown && now == _shownState) return;
+    _hasShown = true;
+    _shownState = now;
+    label->SetText(Current());
 }
 
 }  // namespace UI

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -45,10 +46,14 @@ public:
     std::string Current() const;
 
 private:
+    /// The numbers the text is made of, so a frame without a change builds no text.
+    std::array<int, 3> State() const;
+
     Data::GameData* _gameData = nullptr;
     Config::LevelConfig* _levelConfig = nullptr;
     Weapon::PlayerGunController* _guns = nullptr;
-    std::string _shown;
+    std::array<int, 3> _shownState{-1, -1, -1};
+    bool _hasShown = false;
 };
 
 }  // namespace UI
